@@ -1,0 +1,51 @@
+#include "ListBox.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace platform {
+
+ListBox::ListBox(QWidget *parent) : QListWidget(parent) {
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setUniformItemSizes(true);
+}
+
+void ListBox::AddItem(const QString &text) {
+    auto *item = new QListWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    addItem(item);
+}
+
+bool ListBox::Selected(int row) const {
+    const QListWidgetItem *it = item(row);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void ListBox::setSelected(int row, bool checked) {
+    if (QListWidgetItem *it = item(row))
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void ListBox::setHorizontalExtent(int pixels) {
+    extent_ = std::max(0, pixels);
+    updateGeometries();
+}
+
+void ListBox::updateGeometries() {
+    QListWidget::updateGeometries();
+    // The scroll width is the extent that was set, not the widest row: the list scrolls sideways
+    // only when the extent is wider than what it shows.
+    QScrollBar *bar = horizontalScrollBar();
+    const int visible = viewport()->width();
+    bar->setPageStep(visible);
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    bar->setRange(0, std::max(0, extent_ - visible));
+}
+
+} // namespace platform

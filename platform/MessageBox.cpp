@@ -1,0 +1,54 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+MessageBoxFn &messageBoxOverride() {
+    static MessageBoxFn handler;
+    return handler;
+}
+
+QMessageBox::Icon iconFor(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int MsgBox(const QString &text, int style) {
+    if (const MessageBoxFn &handler = messageBoxOverride())
+        return handler(text, style);
+
+    QMessageBox box(iconFor(style), QApplication::applicationName(), text);
+    box.setWindowModality(Qt::ApplicationModal);
+    if ((style & 0x0F) == vbYesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? vbYes : vbNo;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return vbOK;
+}
+
+void setMessageBoxOverride(MessageBoxFn handler) { messageBoxOverride() = std::move(handler); }
+
+void clearMessageBoxOverride() { messageBoxOverride() = nullptr; }
+
+} // namespace platform

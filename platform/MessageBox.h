@@ -1,0 +1,16 @@
+#pragma once
+
+#include "MessageBoxStyle.h"
+
+namespace platform {
+
+// Shows a modal box for the whole program, titled with the application's name, and returns the
+// answer. Style 36 (question, Yes/No) makes Yes the default button.
+int MsgBox(const QString &text, int style);
+
+// Tests answer boxes through this instead of a person: while set, MsgBox calls it and shows
+// nothing. Reset it in each test's cleanup.
+void setMessageBoxOverride(MessageBoxFn handler);
+void clearMessageBoxOverride();
+
+} // namespace platform

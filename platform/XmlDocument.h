@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Failure.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct _xmlNode;
+struct _xmlDoc;
+
+namespace platform {
+
+class XmlNodeList;
+
+// A node of a loaded document, or the missing node that item() gives past the end of a list.
+// Every call on a missing node throws Failure.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode *node) : node_(node) {}
+
+    bool isNull() const { return node_ == nullptr; }
+    // Elements named exactly `name` (prefix included, letter case significant) among the
+    // descendants, at any depth, in document order.
+    XmlNodeList getElementsByTagName(const QString &name) const;
+    XmlNodeList childNodes() const;
+    // Character data of a text, CDATA, comment or processing-instruction node with references
+    // resolved; no value (nullopt) for an element or an entity reference.
+    std::optional<QString> nodeValue() const;
+
+private:
+    _xmlNode *node_ = nullptr;
+};
+
+class XmlNodeList {
+public:
+    XmlNodeList() = default;
+    explicit XmlNodeList(std::vector<_xmlNode *> nodes) : nodes_(std::move(nodes)) {}
+
+    int length() const { return static_cast<int>(nodes_.size()); }
+    // The n-th node from 0; a missing node when the list is shorter.
+    XmlNode item(int n) const;
+
+private:
+    std::vector<_xmlNode *> nodes_;
+};
+
+// The document object. A text that is not well-formed XML loads as a document without elements,
+// which is no failure. Loading never reads an external entity, a DTD, a file or the network, and
+// entity expansion stays bounded. Nodes and lists are valid while the document lives and no other
+// text has been loaded into it.
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    // Only "false" is meaningful: loading is always synchronous.
+    void setAsync(const QString &value);
+    // Returns whether the text was well-formed.
+    bool loadXML(const QString &text);
+    XmlNodeList getElementsByTagName(const QString &name) const;
+
+private:
+    struct DocFree {
+        void operator()(_xmlDoc *doc) const;
+    };
+    std::unique_ptr<_xmlDoc, DocFree> doc_;
+};
+
+// The text of a node value, as the readers convert it: a missing value is a failure.
+QString valueAsText(const std::optional<QString> &value);
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Credentials.h"
+#include "MessageBoxStyle.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace service {
+
+enum class Mailbox { Received, Sent };
+
+QString listAddress(const QString &root, Mailbox mailbox);
+QString destroyAddress(const QString &root, std::int32_t ID);
+
+// A response body, and whether the request counts as done.
+struct RequestOutcome {
+    QString body;
+    bool succeeded = false;
+};
+
+// Fetches one page of the mailbox. It fails, after showing its message, when no response
+// arrives or when the status is outside 200-299 and the body holds no `hash` element; a
+// rejection document is a response for the authentication check to read, whatever its status.
+RequestOutcome GetDirectMessages(const QString &root, Mailbox mailbox,
+                                 const Credentials &credentials,
+                                 const platform::MessageBoxFn &msgBox);
+
+// Destroys one message. It fails, after showing its message naming the ID, when no response
+// arrives or the status is outside 200-299.
+RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
+                                    const Credentials &credentials,
+                                    const platform::MessageBoxFn &msgBox);
+
+} // namespace service

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace service {
+
+// The list the reader appends message texts to, in document order.
+class MessageRows {
+public:
+    virtual void AddItem(const QString &text) = 0;
+
+protected:
+    ~MessageRows() = default;
+};
+
+} // namespace service

@@ -1,0 +1,15 @@
+#include "Module1.h"
+
+namespace service {
+
+void Module1::clearListedIds() {
+    for (int i = 0; i <= 199; ++i)
+        DM_IDs[static_cast<std::size_t>(i)] = 0;
+}
+
+Module1 &module1() {
+    static Module1 instance;
+    return instance;
+}
+
+} // namespace service

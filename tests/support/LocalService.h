@@ -1,0 +1,111 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// One direct message held by the service. `idText`, when set, is written in the documents in place
+// of the decimal id (to serve leading zeros or a non-number).
+struct StoredMessage {
+    std::int64_t id = 0;
+    std::string text;
+    std::string idText;
+    std::string sender = "alice";
+    std::string recipient = "bob";
+};
+
+// What the service received, as it decoded it.
+struct RecordedRequest {
+    std::string method;
+    std::string target; // path with query, as sent
+    bool hadAuthorization = false;
+    std::string user;
+    std::string password;
+    std::string body;
+    int remotePort = 0; // tells connections apart
+};
+
+// An answer the service gives to one request instead of its own.
+struct ScriptedResponse {
+    enum class Kind {
+        Answer,             // status, headers and body, after `delay`
+        CloseWithoutAnswer, // read the request, close the connection, send nothing
+        ResetMidBody,       // send the headers and half the body, then reset the connection
+        ShortBody,          // announce the whole body's length, send half, then close
+        Stall,              // send nothing for `delay`, then close
+    };
+    Kind kind = Kind::Answer;
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/xml; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay{0};
+};
+
+// The direct-message service on loopback, over HTTP or HTTPS: one account, a received and a sent
+// mailbox, Basic authentication, destroy by ID. It records every request and answers scripted
+// requests as told. Its threads stop when it is destroyed.
+class LocalService {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0; // 0: an ephemeral port
+        std::string user = "alice";
+        std::string password = "wonderland";
+        // Both set: HTTPS with this certificate and key (PEM files).
+        std::string certFile;
+        std::string keyFile;
+        // Every answer waits this long first.
+        std::chrono::milliseconds delay{0};
+        int keepAliveTimeoutSeconds = 5;
+    };
+
+    LocalService();
+    explicit LocalService(Options options);
+    ~LocalService();
+    LocalService(const LocalService &) = delete;
+    LocalService &operator=(const LocalService &) = delete;
+
+    // False when the address could not be bound (a port already taken, say).
+    bool isListening() const;
+    int port() const;
+    // Scheme, host and port, with no trailing slash: "http://127.0.0.1:40123".
+    std::string root() const;
+
+    void setReceived(std::vector<StoredMessage> messages);
+    void setSent(std::vector<StoredMessage> messages);
+    std::vector<StoredMessage> received() const;
+    std::vector<StoredMessage> sent() const;
+
+    // The next request with this method whose path (query left out) starts with `pathPrefix`
+    // gets `response`. Scripts are used once each, in the order given.
+    void scriptNext(std::string method, std::string pathPrefix, ScriptedResponse response);
+
+    std::vector<RecordedRequest> requests() const;
+    void clearRequests();
+    // Distinct connections that carried a request since start or the last clearRequests().
+    std::size_t connectionsUsed() const;
+
+    // Called after each answered request with the status sent (the demo prints it).
+    void setRequestObserver(std::function<void(const RecordedRequest &, int status)> observer);
+
+    // The documents the service sends, for tests that build bodies of their own.
+    static std::string listDocument(const std::vector<StoredMessage> &messages);
+    static std::string errorDocument(const std::string &request, const std::string &error);
+    static std::string messageDocument(const StoredMessage &message);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Messages with ids first, first+1, ... and texts "Message <id>".
+std::vector<StoredMessage> numberedMessages(int count, std::int64_t first = 1000);
+
+} // namespace testing_support
