@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Form.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <utility>
@@ -9,11 +10,11 @@
 namespace platform {
 
 // A window that comes into existence on its first reference, runs its load handler then, is
-// destroyed when it closes and is built afresh from its layout on the next reference.
-template <class Form> class FormSlot {
+// destroyed when it unloads and is built afresh from its layout on the next reference.
+template <class F> class FormSlot {
 public:
-    using Factory = std::function<Form *()>;
-    using LoadHandler = std::function<void(Form &)>;
+    using Factory = std::function<F *()>;
+    using LoadHandler = std::function<void(F &)>;
 
     explicit FormSlot(Factory factory, LoadHandler onLoad = {})
         : factory_(std::move(factory)), onLoad_(std::move(onLoad)) {}
@@ -24,23 +25,28 @@ public:
     bool isLoaded() const { return !form_.isNull(); }
 
     // The window, loading it first when it does not exist.
-    Form &get() {
+    F &get() {
         if (form_.isNull()) {
-            Form *form = factory_();
-            form->setAttribute(Qt::WA_DeleteOnClose);
+            F *form = factory_();
             form_ = form;
+            QObject::connect(form, &Form::unloaded, form, [this, form] {
+                // Inside the form's own close event: delete it once that has returned.
+                if (form_ == form)
+                    form_ = nullptr;
+                form->deleteLater();
+            });
             if (onLoad_)
                 onLoad_(*form);
         }
         return *form_;
     }
 
-    Form *operator->() { return &get(); }
+    F *loaded() { return form_.data(); }
 
 private:
     Factory factory_;
     LoadHandler onLoad_;
-    QPointer<Form> form_;
+    QPointer<F> form_;
 };
 
 } // namespace platform

@@ -1,0 +1,21 @@
+#include "Program.h"
+
+#include "FixedWindow.h"
+#include "Module1.h"
+
+Program::Program(const QString &serviceRoot)
+    : form1_(serviceRoot),
+      form2_([this] { return new Form2(form1_, service::module1()); },
+             [](Form2 &form) { form.Form_Load(); }),
+      form3_([this] { return new Form3(form1_); }) {
+    form1_.setLinks({
+        [this]() -> service::MessageRows & { return form2_.get(); },
+        [this] { platform::showCentred(form2_.get()); },
+        [this] {
+            platform::showCentred(form3_.get());
+            form1_.hide();
+        },
+    });
+}
+
+void Program::start() { platform::showCentred(form1_); }

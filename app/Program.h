@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Form1.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "FormSlot.h"
+
+#include <QString>
+
+// The program's three windows and how they reach each other. The login window lives as long as
+// the program; the list and About windows load on first reference and go when they close.
+class Program {
+public:
+    explicit Program(const QString &serviceRoot);
+
+    // Loads the login window and shows it: the program's only act at start.
+    void start();
+
+    Form1 &form1() { return form1_; }
+    platform::FormSlot<Form2> &form2() { return form2_; }
+    platform::FormSlot<Form3> &form3() { return form3_; }
+
+private:
+    Form1 form1_;
+    platform::FormSlot<Form2> form2_;
+    platform::FormSlot<Form3> form3_;
+};

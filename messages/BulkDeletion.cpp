@@ -1,0 +1,66 @@
+#include "BulkDeletion.h"
+
+#include "Form1.h"
+#include "Form2.h"
+#include "ListBox.h"
+#include "MessageBox.h"
+#include "Module1.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString confirmation() {
+    return QStringLiteral(
+        "Do you want to delete the selected Direct Messages from your twitter account?\r\n\r\n"
+        "Please note that, if you continue, you will not be able to recover them.\r\n"
+        "These messages will also be deleted from the other person's twitter account "
+        "eventually.");
+}
+
+void setCaption(QPushButton &button, const QString &caption) {
+    button.setText(caption);
+    // The requests that follow block the program: paint the caption first.
+    button.repaint();
+}
+
+} // namespace
+
+void deleteSelectedMessages(Form2 &form2, Form1 &form1, service::Module1 &module) {
+    if (platform::MsgBox(confirmation(), platform::vbQuestion | platform::vbYesNo) !=
+        platform::vbYes)
+        return;
+
+    setCaption(form2.Command4(), QStringLiteral("Deleting Selected DMs..."));
+
+    platform::ListBox &list = form2.DM_List();
+    const int n = list.ListCount();
+    int checked = 0;
+    int failed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!list.Selected(i))
+            continue;
+        ++checked;
+        bool deleted = false;
+        form1.DeleteDirectMessages(module.DM_IDs[static_cast<std::size_t>(i)], &deleted);
+        if (!deleted)
+            ++failed;
+    }
+
+    if (failed == 0)
+        platform::MsgBox(QStringLiteral("Quillory has deleted the selected Direct Messages from "
+                                        "your twitter account."),
+                         platform::vbInformation);
+    else
+        platform::MsgBox(QStringLiteral("Quillory could not delete %1 of the %2 selected Direct "
+                                        "Messages from your twitter account.")
+                             .arg(failed)
+                             .arg(checked),
+                         platform::vbCritical);
+
+    list.clear();
+    module.clearListedIds();
+    setCaption(form2.Command4(), QStringLiteral("Delete Selected DMs"));
+    form1.show();
+    form2.Unload();
+}

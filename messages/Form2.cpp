@@ -1,0 +1,68 @@
+#include "Form2.h"
+
+#include "ui_Form2.h"
+
+#include "BulkDeletion.h"
+#include "ClassicFonts.h"
+#include "FixedWindow.h"
+#include "Form1.h"
+#include "ListBox.h"
+#include "ListExtent.h"
+#include "MessageBox.h"
+#include "Module1.h"
+#include "Screen.h"
+#include "SendMessage.h"
+
+Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
+    : platform::Form(parent), ui_(std::make_unique<Ui::Form2>()), form1_(form1),
+      module_(module) {
+    ui_->setupUi(this);
+    platform::applyPointSizes(*this);
+    setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
+    platform::makeFixedWindow(*this);
+    ui_->DM_List->setFocus();
+
+    connect(ui_->Command1, &QPushButton::clicked, this, [this] { selectAll(true); });
+    connect(ui_->Command2, &QPushButton::clicked, this, [this] { selectAll(false); });
+    connect(ui_->Command3, &QPushButton::clicked, this, &Form2::toggleSelection);
+    connect(ui_->Command4, &QPushButton::clicked, this,
+            [this] { deleteSelectedMessages(*this, form1_, module_); });
+}
+
+Form2::~Form2() = default;
+
+platform::ListBox &Form2::DM_List() { return *ui_->DM_List; }
+
+QPushButton &Form2::Command4() { return *ui_->Command4; }
+
+void Form2::AddItem(const QString &text) { ui_->DM_List->AddItem(text); }
+
+void Form2::Form_Load() {
+    // The window's coordinate unit is twips, so the extent is converted to pixels.
+    lngListExtent_ = 18000;
+    lngListExtent_ = listExtentPixels(platform::screenTwipsPerPixelX(*this));
+    platform::SendMessageA(ui_->DM_List, platform::LB_SETHORIZONTALEXTENT, lngListExtent_, 0);
+
+    const QString mailbox = form1_.rcvdSelected() ? QStringLiteral(" received DMs has been retrieved.")
+                                                  : QStringLiteral(" sent DMs has been retrieved.");
+    platform::MsgBox(QString::number(module_.DM_Count) + mailbox, platform::vbInformation);
+}
+
+void Form2::selectAll(bool checked) {
+    const int n = ui_->DM_List->ListCount();
+    for (int i = 0; i < n; ++i)
+        ui_->DM_List->setSelected(i, checked);
+}
+
+void Form2::toggleSelection() {
+    const int n = ui_->DM_List->ListCount();
+    for (int i = 0; i < n; ++i)
+        ui_->DM_List->setSelected(i, !ui_->DM_List->Selected(i));
+}
+
+void Form2::Form_Unload() {
+    ui_->DM_List->clear();
+    module_.clearListedIds();
+    form1_.show();
+    Unload();
+}

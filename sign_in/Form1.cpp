@@ -1,0 +1,149 @@
+#include "Form1.h"
+
+#include "ui_Form1.h"
+
+#include "AuthenticationCheck.h"
+#include "ClassicFonts.h"
+#include "DirectMessagesRequests.h"
+#include "FixedWindow.h"
+#include "ListReader.h"
+#include "MessageBox.h"
+#include "Module1.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+const QString advice() {
+    return QStringLiteral(
+        "Make sure that the username and password specified by you are correct and then try "
+        "again.");
+}
+
+// Only the space character counts as a blank here.
+QString trimSpaces(const QString &text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+service::Credentials credentialsOf(const LoginState &state) {
+    return {state.strUsername, state.strPassword};
+}
+
+} // namespace
+
+Form1::Form1(QString serviceRoot, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::Form1>()), serviceRoot_(std::move(serviceRoot)) {
+    ui_->setupUi(this);
+    platform::applyPointSizes(*this);
+    platform::setPasswordCharacter(*ui_->password, QLatin1Char('*'));
+    setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
+    platform::makeFixedWindow(*this);
+    ui_->username->setFocus();
+
+    connect(ui_->login_to_twitter, &QPushButton::clicked, this, &Form1::signIn);
+    connect(ui_->about, &QPushButton::clicked, this, [this] {
+        if (links_.About)
+            links_.About();
+    });
+}
+
+Form1::~Form1() = default;
+
+void Form1::setLinks(Links links) { links_ = std::move(links); }
+
+bool Form1::rcvdSelected() const { return ui_->rcvd->isChecked(); }
+
+QString Form1::GetDirectMessages(bool *listed) {
+    const service::Mailbox mailbox =
+        rcvdSelected() ? service::Mailbox::Received : service::Mailbox::Sent;
+    service::RequestOutcome outcome = service::GetDirectMessages(
+        serviceRoot_, mailbox, credentialsOf(state_), platform::MsgBox);
+    if (listed)
+        *listed = outcome.succeeded;
+    return outcome.body;
+}
+
+bool Form1::CheckAuthenticationStatus(const QString &response) {
+    return service::CheckAuthenticationStatus(response, state_.strErrorMessage, platform::MsgBox);
+}
+
+QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted) {
+    service::RequestOutcome outcome = service::DeleteDirectMessages(
+        serviceRoot_, ID, credentialsOf(state_), platform::MsgBox);
+    if (deleted)
+        *deleted = outcome.succeeded;
+    return outcome.body;
+}
+
+void Form1::ReadXMLFile(const QString &strXML) {
+    service::ReadXMLFile(strXML, service::module1(), links_.DM_List, platform::MsgBox);
+}
+
+void Form1::keyPressEvent(QKeyEvent *event) {
+    // The sign-in button is the window's default: Enter in a text box or on an option button
+    // presses it. A focused push button handles Enter itself before it gets here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ui_->login_to_twitter->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form1::setSignInCaption(const QString &caption) {
+    ui_->login_to_twitter->setText(caption);
+    // The request that follows blocks the program: paint the caption first.
+    ui_->login_to_twitter->repaint();
+}
+
+QString Form1::rejectionMessage() const {
+    if (trimSpaces(state_.strErrorMessage) == QStringLiteral("Could not authenticate you."))
+        return QStringLiteral("Authentication failed.\r\n\r\n") + advice();
+    return QStringLiteral("Error occured: ") + state_.strErrorMessage + QStringLiteral("\r\n") +
+           advice();
+}
+
+void Form1::signIn() {
+    try {
+        if (ui_->username->text().isEmpty() || ui_->password->text().isEmpty()) {
+            platform::MsgBox(QStringLiteral("Please specify both username & password correctly."),
+                             platform::vbExclamation);
+            return;
+        }
+        setSignInCaption(QStringLiteral("Loading DMs..."));
+        state_.strUsername = ui_->username->text();
+        state_.strPassword = ui_->password->text();
+
+        bool listed = false;
+        state_.strResponse = GetDirectMessages(&listed);
+        if (!listed) {
+            // No list arrived: that is no sign-in, and the user keeps what was typed.
+            setSignInCaption(QStringLiteral("Authenticate"));
+            return;
+        }
+
+        state_.blnAuthenticated = false;
+        state_.blnAuthenticated = CheckAuthenticationStatus(state_.strResponse);
+        setSignInCaption(QStringLiteral("Authenticate"));
+
+        if (state_.blnAuthenticated) {
+            ReadXMLFile(QString(state_.strResponse));
+            hide();
+            ui_->username->setText(QString());
+            ui_->password->setText(QString());
+            if (links_.showForm2)
+                links_.showForm2();
+            return;
+        }
+        platform::MsgBox(rejectionMessage(), platform::vbCritical);
+    } catch (...) {
+        platform::MsgBox(QStringLiteral("An error is encountered by Quillory."),
+                         platform::vbCritical);
+        setSignInCaption(QStringLiteral("Authenticate"));
+    }
+}
