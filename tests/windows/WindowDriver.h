@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LocalService.h"
+#include "Program.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+// Drives the program's windows the way a person would, finding controls by their object names.
+namespace window_driver {
+
+template <class T> T *control(QWidget &window, const char *name) {
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s in %s", name, qPrintable(window.objectName()));
+    return found;
+}
+
+inline QString root(const testing_support::LocalService &service) {
+    return QString::fromStdString(service.root());
+}
+
+inline void type(QWidget &window, const char *box, const QString &text) {
+    QLineEdit *edit = control<QLineEdit>(window, box);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+inline void click(QWidget &window, const char *button) {
+    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+inline void chooseMailbox(Program &program, bool sent) {
+    control<QRadioButton>(program.form1(), sent ? "sent" : "rcvd")->setChecked(true);
+}
+
+// Types the account into the login window and presses "Authenticate".
+inline void signIn(Program &program, const QString &user, const QString &password) {
+    type(program.form1(), "username", user);
+    type(program.form1(), "password", password);
+    click(program.form1(), "login_to_twitter");
+}
+
+inline void signIn(Program &program) {
+    signIn(program, QStringLiteral("alice"), QStringLiteral("wonderland"));
+}
+
+inline QString caption(QWidget &window, const char *button) {
+    return control<QPushButton>(window, button)->text();
+}
+
+} // namespace window_driver

@@ -1,0 +1,320 @@
+#include "MessageBoxRecorder.h"
+#include "Module1.h"
+#include "WindowDriver.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTest>
+
+#include <memory>
+
+using namespace window_driver;
+using testing_support::LocalService;
+using testing_support::MessageBoxRecorder;
+using testing_support::ScriptedResponse;
+
+namespace {
+
+const QString advice = QStringLiteral(
+    "Make sure that the username and password specified by you are correct and then try again.");
+
+std::string errorBody(const std::string &text) {
+    return LocalService::errorDocument("/direct_messages.xml?count=200", text);
+}
+
+ScriptedResponse answer(int status, std::string body) {
+    ScriptedResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ScriptedResponse)
+
+class TestSignIn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService> service;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<Program> program;
+
+    Form1 &form1() { return program->form1(); }
+
+    void expectLoginWindowKept(const QString &user, const QString &password) {
+        QVERIFY(form1().isVisible());
+        QVERIFY(!program->form2().isLoaded());
+        QCOMPARE(control<QLineEdit>(form1(), "username")->text(), user);
+        QCOMPARE(control<QLineEdit>(form1(), "password")->text(), password);
+        QCOMPARE(caption(form1(), "login_to_twitter"), QStringLiteral("Authenticate"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        service::module1() = {};
+        service = std::make_unique<LocalService>();
+        service->setReceived(testing_support::numberedMessages(2));
+        service->setSent(testing_support::numberedMessages(1, 5000));
+        boxes = std::make_unique<MessageBoxRecorder>();
+        program = std::make_unique<Program>(root(*service));
+        program->start();
+    }
+
+    void cleanup() {
+        program.reset();
+        boxes.reset();
+        service.reset();
+    }
+
+    void windowLayout() {
+        QCOMPARE(form1().windowTitle(), QStringLiteral("Quillory"));
+        QCOMPARE(form1().size(), QSize(281, 185));
+        QCOMPARE(form1().minimumSize(), form1().maximumSize());
+        QVERIFY(!(form1().windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(form1().windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(form1(), "username"));
+
+        QLineEdit *password = control<QLineEdit>(form1(), "password");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                              password),
+                 int('*'));
+
+        QStringList chain;
+        QWidget *w = control<QLineEdit>(form1(), "username");
+        for (int i = 0; i < 6; ++i, w = w->nextInFocusChain()) {
+            while (!(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+            chain << w->objectName();
+        }
+        QCOMPARE(chain, QStringList({QStringLiteral("username"), QStringLiteral("password"),
+                                     QStringLiteral("rcvd"), QStringLiteral("sent"),
+                                     QStringLiteral("login_to_twitter"), QStringLiteral("about")}));
+    }
+
+    void missingInputSendsNothing_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no user name") << QString() << QStringLiteral("secret");
+        QTest::newRow("no password") << QStringLiteral("alice") << QString();
+        QTest::newRow("neither") << QString() << QString();
+    }
+
+    void missingInputSendsNothing() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        signIn(*program, user, password);
+
+        QCOMPARE(boxes->boxes().size(), std::size_t(1));
+        QCOMPARE(boxes->boxes()[0].text,
+                 QStringLiteral("Please specify both username & password correctly."));
+        QCOMPARE(boxes->boxes()[0].style, 48);
+        QVERIFY(service->requests().empty());
+        QVERIFY(form1().loginState().strUsername.isEmpty());
+        QVERIFY(form1().loginState().strPassword.isEmpty());
+        expectLoginWindowKept(user, password);
+    }
+
+    void acceptedSignInAsksForTheChosenMailbox_data() {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("received") << false << QStringLiteral("/direct_messages.xml?count=200");
+        QTest::newRow("sent") << true << QStringLiteral("/direct_messages/sent.xml?count=200");
+    }
+
+    void acceptedSignInAsksForTheChosenMailbox() {
+        QFETCH(bool, sent);
+        QFETCH(QString, target);
+        chooseMailbox(*program, sent);
+        signIn(*program, QStringLiteral("alice"), QStringLiteral("wonderland"));
+
+        const auto requests = service->requests();
+        QCOMPARE(requests.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(requests[0].method), QStringLiteral("GET"));
+        QCOMPARE(QString::fromStdString(requests[0].target), target);
+        QCOMPARE(requests[0].user, std::string("alice"));
+        QCOMPARE(requests[0].password, std::string("wonderland"));
+
+        QVERIFY(!form1().isVisible());
+        QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
+        QCOMPARE(control<QRadioButton>(form1(), "sent")->isChecked(), sent);
+        QVERIFY(form1().loginState().blnAuthenticated);
+        QCOMPARE(form1().loginState().strUsername, QStringLiteral("alice"));
+        QCOMPARE(form1().loginState().strPassword, QStringLiteral("wonderland"));
+        QCOMPARE(form1().loginState().strErrorMessage, QStringLiteral("Nothing"));
+        QVERIFY(program->form2().isLoaded());
+        QVERIFY(program->form2().get().isVisible());
+    }
+
+    void enterPressesAuthenticate_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("user name box") << QStringLiteral("username");
+        QTest::newRow("password box") << QStringLiteral("password");
+        QTest::newRow("received option") << QStringLiteral("rcvd");
+        QTest::newRow("sent option") << QStringLiteral("sent");
+    }
+
+    void enterPressesAuthenticate() {
+        QFETCH(QString, focus);
+        type(form1(), "username", QStringLiteral("alice"));
+        type(form1(), "password", QStringLiteral("wonderland"));
+        QWidget *target = form1().findChild<QWidget *>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(service->requests().size(), std::size_t(1));
+    }
+
+    void escapeDoesNothing() {
+        QTest::keyClick(control<QLineEdit>(form1(), "username"), Qt::Key_Escape);
+        QVERIFY(form1().isVisible());
+        QVERIFY(boxes->boxes().empty());
+    }
+
+    void blanksAreSentAsTyped() {
+        signIn(*program, QStringLiteral("   "), QStringLiteral(" pass "));
+        const auto requests = service->requests();
+        QCOMPARE(requests.size(), std::size_t(1));
+        QCOMPARE(requests[0].user, std::string("   "));
+        QCOMPARE(requests[0].password, std::string(" pass "));
+        QCOMPARE(form1().loginState().strUsername, QStringLiteral("   "));
+    }
+
+    void wrongPasswordIsAuthenticationFailed() {
+        signIn(*program, QStringLiteral("alice"), QStringLiteral("wrong"));
+        QCOMPARE(boxes->texts(), QStringList(QStringLiteral("Authentication failed.\r\n\r\n") + advice));
+        QCOMPARE(boxes->boxes()[0].style, 16);
+        QVERIFY(!form1().loginState().blnAuthenticated);
+        QCOMPARE(form1().loginState().strPassword, QStringLiteral("wrong"));
+        expectLoginWindowKept(QStringLiteral("alice"), QStringLiteral("wrong"));
+
+        // Pressing again repeats the whole command.
+        click(form1(), "login_to_twitter");
+        QCOMPARE(service->requests().size(), std::size_t(2));
+        QCOMPARE(boxes->boxes().size(), std::size_t(2));
+    }
+
+    void rejections_data() {
+        QTest::addColumn<ScriptedResponse>("response");
+        QTest::addColumn<QStringList>("messages");
+        const QString failed = QStringLiteral("Authentication failed.\r\n\r\n") + advice;
+        QTest::newRow("401 refusal") << answer(401, errorBody("Could not authenticate you."))
+                                     << QStringList(failed);
+        QTest::newRow("refusal with blanks around")
+            << answer(401, errorBody("  Could not authenticate you.  ")) << QStringList(failed);
+        QTest::newRow("refusal in other letter case")
+            << answer(401, errorBody("could not authenticate you."))
+            << QStringList(QStringLiteral("Error occured: could not authenticate you.\r\n") +
+                           advice);
+        QTest::newRow("other text kept untrimmed")
+            << answer(500, errorBody(" Rate limit exceeded. "))
+            << QStringList(QStringLiteral("Error occured:  Rate limit exceeded. \r\n") + advice);
+        QTest::newRow("refusal in a 200 answer")
+            << answer(200, errorBody("Could not authenticate you.")) << QStringList(failed);
+        QTest::newRow("nested hash")
+            << answer(403, "<response><hash><error>Suspended &amp; locked</error></hash></response>")
+            << QStringList(QStringLiteral("Error occured: Suspended & locked\r\n") + advice);
+        QTest::newRow("unreadable rejection on first run")
+            << answer(401, "<hash><request>/x</request></hash>")
+            << QStringList(
+                   {QStringLiteral(
+                        "Error encountered while authenticating your account with twitter."),
+                    QStringLiteral("Error occured: \r\n") + advice});
+    }
+
+    void rejections() {
+        QFETCH(ScriptedResponse, response);
+        QFETCH(QStringList, messages);
+        service->scriptNext("GET", "/direct_messages.xml", response);
+        QStringList captions;
+        boxes->onShown([&](const MessageBoxRecorder::Box &) {
+            captions << caption(form1(), "login_to_twitter");
+        });
+        signIn(*program, QStringLiteral("alice"), QStringLiteral("wonderland"));
+
+        QCOMPARE(boxes->texts(), messages);
+        for (const auto &box : boxes->boxes())
+            QCOMPARE(box.style, 16);
+        // A box of the check is open while the request's caption still shows; the rejection
+        // message comes after the caption is restored.
+        QCOMPARE(captions.last(), QStringLiteral("Authenticate"));
+        if (messages.size() == 2)
+            QCOMPARE(captions.first(), QStringLiteral("Loading DMs..."));
+        QVERIFY(!form1().loginState().blnAuthenticated);
+        expectLoginWindowKept(QStringLiteral("alice"), QStringLiteral("wonderland"));
+    }
+
+    void unreadableRejectionKeepsTheLastErrorText() {
+        service->scriptNext("GET", "/direct_messages.xml",
+                            answer(401, errorBody("Over capacity")));
+        signIn(*program);
+        QCOMPARE(form1().loginState().strErrorMessage, QStringLiteral("Over capacity"));
+        boxes->clear();
+
+        service->scriptNext("GET", "/direct_messages.xml", answer(401, "<hash><error/></hash>"));
+        click(form1(), "login_to_twitter");
+        QCOMPARE(boxes->texts(),
+                 QStringList({QStringLiteral("Error encountered while authenticating your account "
+                                             "with twitter."),
+                              QStringLiteral("Error occured: Over capacity\r\n") + advice}));
+    }
+
+    // No list arrived: the user must not be shown an empty mailbox as if signed in.
+    void failedListRequestIsNoSignIn_data() {
+        QTest::addColumn<ScriptedResponse>("response");
+        ScriptedResponse closed;
+        closed.kind = ScriptedResponse::Kind::CloseWithoutAnswer;
+        QTest::newRow("no answer") << closed;
+        QTest::newRow("404 page") << answer(404, "<html><body>Not found</body></html>");
+        QTest::newRow("500 empty") << answer(500, "");
+        QTest::newRow("503 list-like document") << answer(503, "<direct-messages/>");
+    }
+
+    void failedListRequestIsNoSignIn() {
+        QFETCH(ScriptedResponse, response);
+        service->scriptNext("GET", "/direct_messages.xml", response);
+        QStringList captions;
+        boxes->onShown([&](const MessageBoxRecorder::Box &) {
+            captions << caption(form1(), "login_to_twitter");
+        });
+        signIn(*program);
+
+        QCOMPARE(boxes->texts(),
+                 QStringList(QStringLiteral(
+                     "Error encountered while retrieving Direct Messages from your twitter "
+                     "account.")));
+        QCOMPARE(boxes->boxes()[0].style, 16);
+        QCOMPARE(captions, QStringList(QStringLiteral("Loading DMs...")));
+        expectLoginWindowKept(QStringLiteral("alice"), QStringLiteral("wonderland"));
+        QVERIFY(!form1().loginState().blnAuthenticated);
+    }
+
+    void unreachableServiceIsNoSignIn() {
+        Program offline(QStringLiteral("http://127.0.0.1:1"));
+        offline.start();
+        signIn(offline);
+        QCOMPARE(boxes->texts(),
+                 QStringList(QStringLiteral(
+                     "Error encountered while retrieving Direct Messages from your twitter "
+                     "account.")));
+        QVERIFY(offline.form1().isVisible());
+        QVERIFY(!offline.form2().isLoaded());
+    }
+
+    // A page that is no XML at all but came with 200 reads as an empty mailbox.
+    void successfulAnswerThatIsNoXmlListsNothing() {
+        service->scriptNext("GET", "/direct_messages.xml",
+                            answer(200, "<html><body>Welcome</body></html>"));
+        signIn(*program);
+        QCOMPARE(boxes->texts(),
+                 QStringList(QStringLiteral("0 received DMs has been retrieved.")));
+        QVERIFY(program->form2().get().isVisible());
+        QCOMPARE(program->form2().get().DM_List().count(), 0);
+    }
+};
+
+QTEST_MAIN(TestSignIn)
+#include "test_sign_in.moc"
