@@ -4,10 +4,11 @@
 #include "Module1.h"
 
 Program::Program(const QString &serviceRoot)
-    : form1_(serviceRoot),
-      form2_([this] { return new Form2(form1_, service::module1()); },
-             [](Form2 &form) { form.Form_Load(); }),
+    : form1_(serviceRoot), form2_([this] { return new Form2(form1_, service::module1()); },
+                                  [](Form2 &form) { form.Form_Load(); }),
       form3_([this] { return new Form3(form1_); }) {
+    // The icon and logo sit in a static library: without a reference the linker drops them.
+    Q_INIT_RESOURCE(resources);
     form1_.setLinks({
         [this]() -> service::MessageRows & { return form2_.get(); },
         [this] { platform::showCentred(form2_.get()); },
@@ -18,4 +19,6 @@ Program::Program(const QString &serviceRoot)
     });
 }
 
-void Program::start() { platform::showCentred(form1_); }
+void Program::start() {
+    platform::showCentred(form1_);
+}

@@ -14,8 +14,7 @@
 #include "SendMessage.h"
 
 Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
-    : platform::Form(parent), ui_(std::make_unique<Ui::Form2>()), form1_(form1),
-      module_(module) {
+    : platform::Form(parent), ui_(std::make_unique<Ui::Form2>()), form1_(form1), module_(module) {
     ui_->setupUi(this);
     platform::applyPointSizes(*this);
     setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
@@ -31,11 +30,17 @@ Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
 
 Form2::~Form2() = default;
 
-platform::ListBox &Form2::DM_List() { return *ui_->DM_List; }
+platform::ListBox &Form2::DM_List() {
+    return *ui_->DM_List;
+}
 
-QPushButton &Form2::Command4() { return *ui_->Command4; }
+QPushButton &Form2::Command4() {
+    return *ui_->Command4;
+}
 
-void Form2::AddItem(const QString &text) { ui_->DM_List->AddItem(text); }
+void Form2::AddItem(const QString &text) {
+    ui_->DM_List->AddItem(text);
+}
 
 void Form2::Form_Load() {
     // The window's coordinate unit is twips, so the extent is converted to pixels.
@@ -43,8 +48,9 @@ void Form2::Form_Load() {
     lngListExtent_ = listExtentPixels(platform::screenTwipsPerPixelX(*this));
     platform::SendMessageA(ui_->DM_List, platform::LB_SETHORIZONTALEXTENT, lngListExtent_, 0);
 
-    const QString mailbox = form1_.rcvdSelected() ? QStringLiteral(" received DMs has been retrieved.")
-                                                  : QStringLiteral(" sent DMs has been retrieved.");
+    const QString mailbox = form1_.rcvdSelected()
+                                ? QStringLiteral(" received DMs has been retrieved.")
+                                : QStringLiteral(" sent DMs has been retrieved.");
     platform::MsgBox(QString::number(module_.DM_Count) + mailbox, platform::vbInformation);
 }
 

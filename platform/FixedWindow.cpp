@@ -18,11 +18,10 @@ void showCentred(QWidget &window) {
     if (!window.isVisible()) {
         QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         if (screen)
-            window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                                   window.size(), screen->availableGeometry()));
+            window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
+                                                   screen->availableGeometry()));
     }
     window.show();
-    window.raise();
     window.activateWindow();
 }
 

@@ -10,7 +10,7 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent) {
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
     setUniformItemSizes(true);
 }
@@ -34,6 +34,10 @@ void ListBox::setSelected(int row, bool checked) {
 
 void ListBox::setHorizontalExtent(int pixels) {
     extent_ = std::max(0, pixels);
+    // The bar's presence depends on the extent alone, so that setting its range below never
+    // shows or hides it and relays the list out again.
+    const int inner = width() - 2 * frameWidth();
+    setHorizontalScrollBarPolicy(extent_ > inner ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     updateGeometries();
 }
 

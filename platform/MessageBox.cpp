@@ -30,25 +30,36 @@ QMessageBox::Icon iconFor(int style) {
 
 } // namespace
 
+std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, int style) {
+    auto box = std::make_unique<QMessageBox>(iconFor(style), QApplication::applicationName(), text);
+    box->setWindowModality(Qt::ApplicationModal);
+    if ((style & 0x0F) == vbYesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    return box;
+}
+
 int MsgBox(const QString &text, int style) {
     if (const MessageBoxFn &handler = messageBoxOverride())
         return handler(text, style);
 
-    QMessageBox box(iconFor(style), QApplication::applicationName(), text);
-    box.setWindowModality(Qt::ApplicationModal);
-    if ((style & 0x0F) == vbYesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? vbYes : vbNo;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(text, style);
+    const int answer = box->exec();
+    if ((style & 0x0F) == vbYesNo)
+        return answer == QMessageBox::Yes ? vbYes : vbNo;
     return vbOK;
 }
 
-void setMessageBoxOverride(MessageBoxFn handler) { messageBoxOverride() = std::move(handler); }
+void setMessageBoxOverride(MessageBoxFn handler) {
+    messageBoxOverride() = std::move(handler);
+}
 
-void clearMessageBoxOverride() { messageBoxOverride() = nullptr; }
+void clearMessageBoxOverride() {
+    messageBoxOverride() = nullptr;
+}
 
 } // namespace platform

@@ -6,7 +6,9 @@
 namespace service {
 namespace {
 
-bool isSuccessStatus(long status) { return status >= 200 && status <= 299; }
+bool isSuccessStatus(long status) {
+    return status >= 200 && status <= 299;
+}
 
 bool holdsRejectionDocument(const QString &body) {
     platform::XmlDocument document;
@@ -30,8 +32,9 @@ Exchange exchange(const QString &method, const QString &address, const Credentia
 } // namespace
 
 QString listAddress(const QString &root, Mailbox mailbox) {
-    return root + (mailbox == Mailbox::Received ? QStringLiteral("/direct_messages.xml?count=200")
-                                                : QStringLiteral("/direct_messages/sent.xml?count=200"));
+    return root + (mailbox == Mailbox::Received
+                       ? QStringLiteral("/direct_messages.xml?count=200")
+                       : QStringLiteral("/direct_messages/sent.xml?count=200"));
 }
 
 QString destroyAddress(const QString &root, std::int32_t ID) {

@@ -55,15 +55,19 @@ Form1::Form1(QString serviceRoot, QWidget *parent)
 
 Form1::~Form1() = default;
 
-void Form1::setLinks(Links links) { links_ = std::move(links); }
+void Form1::setLinks(Links links) {
+    links_ = std::move(links);
+}
 
-bool Form1::rcvdSelected() const { return ui_->rcvd->isChecked(); }
+bool Form1::rcvdSelected() const {
+    return ui_->rcvd->isChecked();
+}
 
 QString Form1::GetDirectMessages(bool *listed) {
     const service::Mailbox mailbox =
         rcvdSelected() ? service::Mailbox::Received : service::Mailbox::Sent;
-    service::RequestOutcome outcome = service::GetDirectMessages(
-        serviceRoot_, mailbox, credentialsOf(state_), platform::MsgBox);
+    service::RequestOutcome outcome =
+        service::GetDirectMessages(serviceRoot_, mailbox, credentialsOf(state_), platform::MsgBox);
     if (listed)
         *listed = outcome.succeeded;
     return outcome.body;
@@ -74,8 +78,8 @@ bool Form1::CheckAuthenticationStatus(const QString &response) {
 }
 
 QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted) {
-    service::RequestOutcome outcome = service::DeleteDirectMessages(
-        serviceRoot_, ID, credentialsOf(state_), platform::MsgBox);
+    service::RequestOutcome outcome =
+        service::DeleteDirectMessages(serviceRoot_, ID, credentialsOf(state_), platform::MsgBox);
     if (deleted)
         *deleted = outcome.succeeded;
     return outcome.body;

@@ -1,1 +1,539 @@
 #include "LocalService.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace testing_support {
+
+namespace {
+
+const char *const xmlContentType = "application/xml; charset=utf-8";
+
+std::string escaped(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A stable made-up account number for a screen name, so that the same user always has the same id.
+std::int64_t userId(const std::string &screenName) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : screenName)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return 10000000 + hash % 90000000;
+}
+
+void writeUser(std::ostringstream &out, const char *element, const std::string &screenName) {
+    out << "  <" << element << ">\n"
+        << "    <id>" << userId(screenName) << "</id>\n"
+        << "    <name>" << escaped(screenName) << "</name>\n"
+        << "    <screen_name>" << escaped(screenName) << "</screen_name>\n"
+        << "    <location>Wonderland</location>\n"
+        << "    <description>Curiouser and curiouser.</description>\n"
+        << "    <profile_image_url>http://a1.twimg.com/profile_images/" << userId(screenName)
+        << "/avatar_normal.png</profile_image_url>\n"
+        << "    <url>http://www.example.com/~" << escaped(screenName) << "</url>\n"
+        << "    <protected>false</protected>\n"
+        << "    <followers_count>42</followers_count>\n"
+        << "    <profile_background_color>9ae4e8</profile_background_color>\n"
+        << "    <profile_text_color>000000</profile_text_color>\n"
+        << "    <profile_link_color>0000ff</profile_link_color>\n"
+        << "    <profile_sidebar_fill_color>e0ff92</profile_sidebar_fill_color>\n"
+        << "    <profile_sidebar_border_color>87bc44</profile_sidebar_border_color>\n"
+        << "    <friends_count>17</friends_count>\n"
+        << "    <created_at>Sat Mar 15 09:12:44 +0000 2008</created_at>\n"
+        << "    <favourites_count>3</favourites_count>\n"
+        << "    <utc_offset>0</utc_offset>\n"
+        << "    <time_zone>London</time_zone>\n"
+        << "    <profile_background_image_url>http://static.twitter.com/images/themes/theme1/"
+           "bg.gif</profile_background_image_url>\n"
+        << "    <profile_background_tile>false</profile_background_tile>\n"
+        << "    <statuses_count>1865</statuses_count>\n"
+        << "    <notifications>false</notifications>\n"
+        << "    <verified>false</verified>\n"
+        << "    <following>false</following>\n"
+        << "  </" << element << ">\n";
+}
+
+void writeMessage(std::ostringstream &out, const StoredMessage &message) {
+    out << "<direct_message>\n"
+        << "  <id>" << (message.idText.empty() ? std::to_string(message.id) : message.idText)
+        << "</id>\n"
+        << "  <sender_id>" << userId(message.sender) << "</sender_id>\n"
+        << "  <text>" << escaped(message.text) << "</text>\n"
+        << "  <recipient_id>" << userId(message.recipient) << "</recipient_id>\n"
+        << "  <created_at>Tue Apr 07 22:52:51 +0000 2009</created_at>\n"
+        << "  <sender_screen_name>" << escaped(message.sender) << "</sender_screen_name>\n"
+        << "  <recipient_screen_name>" << escaped(message.recipient)
+        << "</recipient_screen_name>\n";
+    writeUser(out, "sender", message.sender);
+    writeUser(out, "recipient", message.recipient);
+    out << "</direct_message>\n";
+}
+
+std::optional<std::string> base64Decoded(const std::string &text) {
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != '='; ++i) {
+        const auto value = alphabet.find(text[i]);
+        if (value == std::string::npos)
+            return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] != '=')
+            return std::nullopt;
+    }
+    return out;
+}
+
+bool startsWith(const std::string &text, const std::string &prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+int portOf(const sockaddr_storage &address) {
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return -1;
+}
+
+// The service's ends of its open connections, optionally only the one from `remotePort`.
+// cpp-httplib hands a handler no socket, so the process's descriptors are searched instead.
+std::vector<int> serviceSockets(int localPort, int remotePort = -1) {
+    std::vector<int> found;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string name = entry.path().filename().string();
+        char *end = nullptr;
+        const long fd = std::strtol(name.c_str(), &end, 10);
+        if (end == name.c_str() || *end != '\0')
+            continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        const int socket = static_cast<int>(fd);
+        if (getsockname(socket, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
+            getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        if (portOf(local) == localPort && (remotePort < 0 || portOf(peer) == remotePort))
+            found.push_back(socket);
+    }
+    return found;
+}
+
+// Ends the connection at once with a reset: a TCP socket disconnected through AF_UNSPEC sends RST
+// and stays a valid descriptor, which cpp-httplib still closes itself.
+void resetConnection(int socket) {
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    (void)::connect(socket, &unspecified, sizeof unspecified);
+}
+
+void ignoreBrokenPipes() {
+    // Writing to a connection a script has dropped must not end the test process.
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+} // namespace
+
+struct LocalService::Impl {
+    struct Script {
+        std::string method;
+        std::string pathPrefix;
+        ScriptedResponse response;
+    };
+
+    Options options;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = -1;
+    bool listening = false;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::vector<StoredMessage> received;
+    std::vector<StoredMessage> sent;
+    std::deque<Script> scripts;
+    std::vector<RecordedRequest> requests;
+    std::function<void(const RecordedRequest &, int)> observer;
+
+    // False when the service is shutting down.
+    bool wait(std::chrono::milliseconds delay) {
+        if (delay <= std::chrono::milliseconds::zero())
+            return true;
+        std::unique_lock<std::mutex> lock(mutex);
+        return !stopped.wait_for(lock, delay, [this] { return stopping; });
+    }
+
+    void handle(const httplib::Request &req, httplib::Response &res);
+    int answerScripted(const httplib::Request &req, httplib::Response &res,
+                       ScriptedResponse script);
+    int answer(const httplib::Request &req, httplib::Response &res, const RecordedRequest &record);
+};
+
+void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &res) {
+    RecordedRequest record;
+    record.method = req.method;
+    record.target = req.target;
+    record.body = req.body;
+    record.remotePort = req.remote_port;
+    if (req.has_header("Authorization")) {
+        record.hadAuthorization = true;
+        const std::string value = req.get_header_value("Authorization");
+        const auto space = value.find(' ');
+        std::string scheme = value.substr(0, space);
+        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (scheme == "basic" && space != std::string::npos) {
+            const auto start = value.find_first_not_of(' ', space);
+            const auto decoded =
+                base64Decoded(start == std::string::npos ? std::string() : value.substr(start));
+            if (decoded) {
+                const auto colon = decoded->find(':');
+                record.user = decoded->substr(0, colon);
+                if (colon != std::string::npos)
+                    record.password = decoded->substr(colon + 1);
+            }
+        }
+    }
+
+    std::optional<ScriptedResponse> script;
+    std::function<void(const RecordedRequest &, int)> observe;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.push_back(record);
+        const auto match = std::find_if(scripts.begin(), scripts.end(), [&](const Script &s) {
+            return s.method == req.method && startsWith(req.path, s.pathPrefix);
+        });
+        if (match != scripts.end()) {
+            script = std::move(match->response);
+            scripts.erase(match);
+        }
+        observe = observer;
+    }
+
+    int status = 0;
+    if (wait(options.delay))
+        status = script ? answerScripted(req, res, std::move(*script)) : answer(req, res, record);
+    if (observe)
+        observe(record, status);
+}
+
+int LocalService::Impl::answerScripted(const httplib::Request &req, httplib::Response &res,
+                                       ScriptedResponse script) {
+    using Kind = ScriptedResponse::Kind;
+    if (script.kind == Kind::Answer) {
+        if (!wait(script.delay))
+            return 0;
+        res.status = script.status;
+        res.set_content(script.body, script.contentType);
+        // Scripted headers take the place of the ones set above (Content-Type, say).
+        for (const auto &header : script.headers)
+            res.headers.erase(header.first);
+        for (const auto &header : script.headers)
+            res.headers.emplace(header.first, header.second);
+        return script.status;
+    }
+
+    const std::vector<int> sockets = serviceSockets(port, req.remote_port);
+    const int socket = sockets.empty() ? -1 : sockets.front();
+    if (script.kind == Kind::CloseWithoutAnswer || script.kind == Kind::Stall) {
+        if (script.kind == Kind::Stall)
+            wait(script.delay);
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
+        res.status = 500;
+        return 0;
+    }
+
+    auto body = std::make_shared<std::string>(
+        script.body.empty() ? listDocument(numberedMessages(10)) : script.body);
+    const bool reset = script.kind == Kind::ResetMidBody;
+    res.status = script.status;
+    res.set_content_provider(
+        body->size(), script.contentType,
+        [this, body, reset, socket](std::size_t, std::size_t, httplib::DataSink &sink) {
+            sink.write(body->data(), body->size() / 2);
+            if (reset && socket >= 0) {
+                // Give the client time to read what was sent before the reset arrives.
+                wait(std::chrono::milliseconds(50));
+                resetConnection(socket);
+            }
+            return false; // cpp-httplib then closes the connection without the rest
+        });
+    return 0;
+}
+
+int LocalService::Impl::answer(const httplib::Request &req, httplib::Response &res,
+                               const RecordedRequest &record) {
+    const auto reply = [&res](int status, const std::string &body) {
+        res.status = status;
+        res.set_content(body, xmlContentType);
+        return status;
+    };
+
+    if (!record.hadAuthorization || record.user != options.user ||
+        record.password != options.password)
+        return reply(401, errorDocument(req.target, "Could not authenticate you."));
+
+    if (req.method == "GET" &&
+        (req.path == "/direct_messages.xml" || req.path == "/direct_messages/sent.xml")) {
+        std::size_t count = 20;
+        if (req.has_param("count")) {
+            const std::string text = req.get_param_value("count");
+            char *end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (end != text.c_str() && *end == '\0' && value >= 0)
+                count = static_cast<std::size_t>(std::min(value, 200L));
+        }
+        std::vector<StoredMessage> page;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto &mailbox = req.path == "/direct_messages.xml" ? received : sent;
+            page.assign(mailbox.begin(), mailbox.begin() + static_cast<std::ptrdiff_t>(
+                                                               std::min(count, mailbox.size())));
+        }
+        return reply(200, listDocument(page));
+    }
+
+    static const std::regex destroyPath(R"(/direct_messages/destroy/(-?[0-9]{1,18})\.xml)");
+    std::smatch match;
+    if (req.method == "DELETE" && std::regex_match(req.path, match, destroyPath)) {
+        const std::int64_t id = std::stoll(match[1].str());
+        std::optional<StoredMessage> removed;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto *mailbox : {&received, &sent}) {
+                const auto found =
+                    std::find_if(mailbox->begin(), mailbox->end(),
+                                 [id](const StoredMessage &message) { return message.id == id; });
+                if (found != mailbox->end()) {
+                    removed = *found;
+                    mailbox->erase(found);
+                    break;
+                }
+            }
+        }
+        if (!removed)
+            return reply(404, errorDocument(req.path, "No direct message with that ID found."));
+        return reply(200, messageDocument(*removed));
+    }
+
+    return reply(404, errorDocument(req.target, "Sorry, that page does not exist"));
+}
+
+LocalService::LocalService() : LocalService(Options()) {}
+
+LocalService::LocalService(Options options) : impl_(std::make_unique<Impl>()) {
+    ignoreBrokenPipes();
+    Impl &impl = *impl_;
+    impl.options = std::move(options);
+    const Options &opts = impl.options;
+    if (!opts.certFile.empty() && !opts.keyFile.empty())
+        impl.server =
+            std::make_unique<httplib::SSLServer>(opts.certFile.c_str(), opts.keyFile.c_str());
+    else
+        impl.server = std::make_unique<httplib::Server>();
+    httplib::Server &server = *impl.server;
+    if (!server.is_valid())
+        return;
+
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_timeout(opts.keepAliveTimeoutSeconds);
+    server.set_keep_alive_max_count(opts.keepAliveMaxCount);
+    const auto handler = [&impl](const httplib::Request &req, httplib::Response &res) {
+        impl.handle(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Patch(".*", handler);
+    server.Delete(".*", handler);
+    server.Options(".*", handler);
+
+    if (opts.port == 0) {
+        impl.port = server.bind_to_any_port(opts.host);
+    } else if (server.bind_to_port(opts.host, opts.port)) {
+        impl.port = opts.port;
+    }
+    if (impl.port <= 0) {
+        impl.port = -1;
+        return;
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    impl.thread = std::thread([&server, finished] {
+        server.listen_after_bind();
+        *finished = true;
+    });
+    // The socket already listens; wait for the accepting loop so that stop() cannot come first.
+    while (!server.is_running() && !*finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl.listening = !*finished;
+}
+
+LocalService::~LocalService() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->stopped.notify_all();
+    if (!impl_->thread.joinable())
+        return;
+    impl_->server->stop();
+    // An idle kept-alive connection holds its worker until the keep-alive time-out, and stopping
+    // waits for every worker: ending the connections lets it return at once.
+    for (const int socket : serviceSockets(impl_->port))
+        ::shutdown(socket, SHUT_RDWR);
+    impl_->thread.join();
+}
+
+bool LocalService::isListening() const {
+    return impl_->listening;
+}
+
+int LocalService::port() const {
+    return impl_->port;
+}
+
+std::string LocalService::root() const {
+    const bool tls = !impl_->options.certFile.empty() && !impl_->options.keyFile.empty();
+    return std::string(tls ? "https://" : "http://") + impl_->options.host + ":" +
+           std::to_string(impl_->port);
+}
+
+void LocalService::setReceived(std::vector<StoredMessage> messages) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->received = std::move(messages);
+}
+
+void LocalService::setSent(std::vector<StoredMessage> messages) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->sent = std::move(messages);
+}
+
+std::vector<StoredMessage> LocalService::received() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->received;
+}
+
+std::vector<StoredMessage> LocalService::sent() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->sent;
+}
+
+void LocalService::scriptNext(std::string method, std::string pathPrefix,
+                              ScriptedResponse response) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->scripts.push_back({std::move(method), std::move(pathPrefix), std::move(response)});
+}
+
+std::vector<RecordedRequest> LocalService::requests() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->requests;
+}
+
+void LocalService::clearRequests() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->requests.clear();
+}
+
+std::size_t LocalService::connectionsUsed() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::set<int> ports;
+    for (const RecordedRequest &request : impl_->requests)
+        ports.insert(request.remotePort);
+    return ports.size();
+}
+
+void LocalService::setRequestObserver(
+    std::function<void(const RecordedRequest &, int status)> observer) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->observer = std::move(observer);
+}
+
+std::string LocalService::listDocument(const std::vector<StoredMessage> &messages) {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<direct-messages type=\"array\">\n";
+    for (const StoredMessage &message : messages)
+        writeMessage(out, message);
+    out << "</direct-messages>\n";
+    return out.str();
+}
+
+std::string LocalService::errorDocument(const std::string &request, const std::string &error) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hash>\n  <request>" + escaped(request) +
+           "</request>\n  <error>" + escaped(error) + "</error>\n</hash>\n";
+}
+
+std::string LocalService::messageDocument(const StoredMessage &message) {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    writeMessage(out, message);
+    return out.str();
+}
+
+std::vector<StoredMessage> numberedMessages(int count, std::int64_t first) {
+    std::vector<StoredMessage> messages;
+    for (int i = 0; i < count; ++i) {
+        StoredMessage message;
+        message.id = first + i;
+        message.text = "Message " + std::to_string(message.id);
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+} // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,8 @@ public:
         // Every answer waits this long first.
         std::chrono::milliseconds delay{0};
         int keepAliveTimeoutSeconds = 5;
+        // Requests one connection may carry before the service closes it.
+        std::size_t keepAliveMaxCount = 100000;
     };
 
     LocalService();
@@ -92,7 +95,8 @@ public:
     // Distinct connections that carried a request since start or the last clearRequests().
     std::size_t connectionsUsed() const;
 
-    // Called after each answered request with the status sent (the demo prints it).
+    // Called after each answered request with the status sent (the demo prints it); 0 when a
+    // script dropped the connection instead.
     void setRequestObserver(std::function<void(const RecordedRequest &, int status)> observer);
 
     // The documents the service sends, for tests that build bodies of their own.

@@ -21,8 +21,8 @@ const QString confirmation = QStringLiteral(
     "Do you want to delete the selected Direct Messages from your twitter account?\r\n\r\n"
     "Please note that, if you continue, you will not be able to recover them.\r\n"
     "These messages will also be deleted from the other person's twitter account eventually.");
-const QString completion = QStringLiteral(
-    "Quillory has deleted the selected Direct Messages from your twitter account.");
+const QString completion =
+    QStringLiteral("Quillory has deleted the selected Direct Messages from your twitter account.");
 
 std::vector<std::string> deletes(const LocalService &service) {
     std::vector<std::string> out;
@@ -78,8 +78,8 @@ private Q_SLOTS:
         service::module1() = {};
         service::module1().DM_IDs[200] = 4242;
         service = std::make_unique<LocalService>();
-        service->setReceived({{11, "one"}, {-22, "two"}, {33, "three"}});
-        service->setSent({{44, "sent one"}, {55, "sent two"}, {66, "sent three"}});
+        service->setReceived({dm(11, "one"), dm(-22, "two"), dm(33, "three")});
+        service->setSent({dm(44, "sent one"), dm(55, "sent two"), dm(66, "sent three")});
         boxes = std::make_unique<MessageBoxRecorder>();
         program = std::make_unique<Program>(root(*service));
         program->start();
@@ -188,7 +188,12 @@ private Q_SLOTS:
     void aFailedDeletionIsReportedAndTheRestGoOn() {
         QFETCH(ScriptedResponse, failure);
         signInAndCheck({0, 1, 2});
+        // A kept-alive connection that dies without an answer is retried once on a new one, so
+        // a lost answer must be lost twice to fail.
+        const bool retried = failure.kind == ScriptedResponse::Kind::CloseWithoutAnswer;
         service->scriptNext("DELETE", "/direct_messages/destroy/-22.xml", failure);
+        if (retried)
+            service->scriptNext("DELETE", "/direct_messages/destroy/-22.xml", failure);
         boxes->answerNext(platform::vbYes);
         QStringList captions;
         boxes->onShown([&](const MessageBoxRecorder::Box &) {
@@ -198,8 +203,11 @@ private Q_SLOTS:
 
         click(form2(), "Command4");
 
-        QCOMPARE(deletes(*service), std::vector<std::string>({destroyTarget(11), destroyTarget(-22),
-                                                              destroyTarget(33)}));
+        std::vector<std::string> expected{destroyTarget(11), destroyTarget(-22)};
+        if (retried)
+            expected.push_back(destroyTarget(-22));
+        expected.push_back(destroyTarget(33));
+        QCOMPARE(deletes(*service), expected);
         QCOMPARE(boxes->texts(),
                  QStringList({confirmation,
                               QStringLiteral("Error encountered while deleting Direct Message with "

@@ -34,7 +34,8 @@ private Q_SLOTS:
     void init() {
         service::module1() = {};
         service = std::make_unique<LocalService>();
-        service->setReceived({{301, "First"}, {302, "Second <b>", "0000000302"}, {303, "Third"}});
+        service->setReceived(
+            {dm(301, "First"), dm(302, "Second <b>", "0000000302"), dm(303, "Third")});
         service->setSent(testing_support::numberedMessages(5, 9000));
         boxes = std::make_unique<MessageBoxRecorder>();
         program = std::make_unique<Program>(root(*service));
@@ -120,11 +121,15 @@ private Q_SLOTS:
     }
 
     void readingThatStopsKeepsTheCountOfTheDocument() {
-        service->setReceived(testing_support::numberedMessages(202));
+        // More than a page: the service itself would never send this many.
+        testing_support::ScriptedResponse oversized;
+        oversized.body = LocalService::listDocument(testing_support::numberedMessages(202));
+        service->scriptNext("GET", "/direct_messages.xml", oversized);
         signIn(*program);
-        QCOMPARE(boxes->texts(),
-                 QStringList({QStringLiteral("202 received DMs has been retrieved."),
-                              QStringLiteral("Error encountered while parsing the XML response.")}));
+        QCOMPARE(
+            boxes->texts(),
+            QStringList({QStringLiteral("202 received DMs has been retrieved."),
+                         QStringLiteral("Error encountered while parsing the XML response.")}));
         QCOMPARE(form2().DM_List().count(), 201);
         QVERIFY(form2().isVisible());
     }
@@ -137,10 +142,10 @@ private Q_SLOTS:
         QTest::newRow("toggle twice")
             << QStringList{QStringLiteral("Command3"), QStringLiteral("Command3")}
             << QList<bool>{true, false, true};
-        QTest::newRow("select all") << QStringList{QStringLiteral("Command1")}
-                                    << QList<bool>{true, true, true};
-        QTest::newRow("select none") << QStringList{QStringLiteral("Command2")}
-                                     << QList<bool>{false, false, false};
+        QTest::newRow("select all")
+            << QStringList{QStringLiteral("Command1")} << QList<bool>{true, true, true};
+        QTest::newRow("select none")
+            << QStringList{QStringLiteral("Command2")} << QList<bool>{false, false, false};
         QTest::newRow("all then none")
             << QStringList{QStringLiteral("Command1"), QStringLiteral("Command2")}
             << QList<bool>{false, false, false};

@@ -1,3 +1,4 @@
+#include "ListBox.h"
 #include "MessageBoxRecorder.h"
 #include "Module1.h"
 #include "WindowDriver.h"
@@ -74,13 +75,14 @@ private Q_SLOTS:
         QVERIFY(!(form1().windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(form1().windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());
+        QVERIFY(QTest::qWaitForWindowActive(&form1()));
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(form1(), "username"));
 
         QLineEdit *password = control<QLineEdit>(form1(), "password");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
-        QCOMPARE(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
-                                              password),
-                 int('*'));
+        QCOMPARE(
+            password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password),
+            int('*'));
 
         QStringList chain;
         QWidget *w = control<QLineEdit>(form1(), "username");
@@ -185,7 +187,8 @@ private Q_SLOTS:
 
     void wrongPasswordIsAuthenticationFailed() {
         signIn(*program, QStringLiteral("alice"), QStringLiteral("wrong"));
-        QCOMPARE(boxes->texts(), QStringList(QStringLiteral("Authentication failed.\r\n\r\n") + advice));
+        QCOMPARE(boxes->texts(),
+                 QStringList(QStringLiteral("Authentication failed.\r\n\r\n") + advice));
         QCOMPARE(boxes->boxes()[0].style, 16);
         QVERIFY(!form1().loginState().blnAuthenticated);
         QCOMPARE(form1().loginState().strPassword, QStringLiteral("wrong"));
@@ -201,8 +204,8 @@ private Q_SLOTS:
         QTest::addColumn<ScriptedResponse>("response");
         QTest::addColumn<QStringList>("messages");
         const QString failed = QStringLiteral("Authentication failed.\r\n\r\n") + advice;
-        QTest::newRow("401 refusal") << answer(401, errorBody("Could not authenticate you."))
-                                     << QStringList(failed);
+        QTest::newRow("401 refusal")
+            << answer(401, errorBody("Could not authenticate you.")) << QStringList(failed);
         QTest::newRow("refusal with blanks around")
             << answer(401, errorBody("  Could not authenticate you.  ")) << QStringList(failed);
         QTest::newRow("refusal in other letter case")
@@ -215,7 +218,8 @@ private Q_SLOTS:
         QTest::newRow("refusal in a 200 answer")
             << answer(200, errorBody("Could not authenticate you.")) << QStringList(failed);
         QTest::newRow("nested hash")
-            << answer(403, "<response><hash><error>Suspended &amp; locked</error></hash></response>")
+            << answer(403,
+                      "<response><hash><error>Suspended &amp; locked</error></hash></response>")
             << QStringList(QStringLiteral("Error occured: Suspended & locked\r\n") + advice);
         QTest::newRow("unreadable rejection on first run")
             << answer(401, "<hash><request>/x</request></hash>")
@@ -248,8 +252,7 @@ private Q_SLOTS:
     }
 
     void unreadableRejectionKeepsTheLastErrorText() {
-        service->scriptNext("GET", "/direct_messages.xml",
-                            answer(401, errorBody("Over capacity")));
+        service->scriptNext("GET", "/direct_messages.xml", answer(401, errorBody("Over capacity")));
         signIn(*program);
         QCOMPARE(form1().loginState().strErrorMessage, QStringLiteral("Over capacity"));
         boxes->clear();
@@ -309,8 +312,7 @@ private Q_SLOTS:
         service->scriptNext("GET", "/direct_messages.xml",
                             answer(200, "<html><body>Welcome</body></html>"));
         signIn(*program);
-        QCOMPARE(boxes->texts(),
-                 QStringList(QStringLiteral("0 received DMs has been retrieved.")));
+        QCOMPARE(boxes->texts(), QStringList(QStringLiteral("0 received DMs has been retrieved.")));
         QVERIFY(program->form2().get().isVisible());
         QCOMPARE(program->form2().get().DM_List().count(), 0);
     }

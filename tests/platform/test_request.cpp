@@ -1,0 +1,464 @@
+#include "LocalService.h"
+#include "XmlHttpRequest.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+#include <thread>
+
+using platform::Failure;
+using platform::XmlHttpRequest;
+using testing_support::LocalService;
+using testing_support::RecordedRequest;
+using testing_support::ScriptedResponse;
+using testing_support::StoredMessage;
+
+namespace {
+
+const QString kUser = QStringLiteral("alice");
+const QString kPassword = QStringLiteral("wonderland");
+const QString kGet = QStringLiteral("GET");
+const QString kDelete = QStringLiteral("DELETE");
+const std::string kListPath = "/direct_messages.xml?count=200";
+
+struct Answer {
+    long status = 0;
+    QString text;
+};
+
+Answer fetch(const QString &method, const std::string &url, const QString &user = kUser,
+             const QString &password = kPassword) {
+    XmlHttpRequest request;
+    request.open(method, QString::fromStdString(url), false, user, password);
+    request.send();
+    return {request.status(), request.responseText()};
+}
+
+QString qs(const std::string &text) {
+    return QString::fromStdString(text);
+}
+
+enum class NoResponse { Refused, Unresolvable, Closed, ResetMidBody, ShortBody, Stall };
+
+} // namespace
+
+Q_DECLARE_METATYPE(NoResponse)
+
+class TestRequest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void credentialsGoAsBasicUserAndPassword_data();
+    void credentialsGoAsBasicUserAndPassword();
+    void bodyComesBackWhateverTheStatus_data();
+    void bodyComesBackWhateverTheStatus();
+    void serviceRefusalsComeBackAsBodies_data();
+    void serviceRefusalsComeBackAsBodies();
+    void bodyIsDecodedAsUtf8_data();
+    void bodyIsDecodedAsUtf8();
+    void failsWhenNoCompleteResponseArrives_data();
+    void failsWhenNoCompleteResponseArrives();
+    void onlySynchronousOpenedRequestsAreSent();
+    void redirectsAreNotFollowed_data();
+    void redirectsAreNotFollowed();
+    void requestObjectsShareConnections_data();
+    void requestObjectsShareConnections();
+    void idleConnectionClosedByServiceIsReplaced();
+    void slowButSteadyAnswerIsNoStall();
+    void https_data();
+    void https();
+
+private:
+    bool makeCertificate(const QString &name, const QString &subject, const QString &altName);
+    QString certificate(const QString &name) const {
+        return certs_.filePath(name + QStringLiteral(".crt"));
+    }
+    QString key(const QString &name) const {
+        return certs_.filePath(name + QStringLiteral(".key"));
+    }
+
+    QTemporaryDir certs_;
+    bool haveCertificates_ = false;
+};
+
+bool TestRequest::makeCertificate(const QString &name, const QString &subject,
+                                  const QString &altName) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                   subject, QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + altName,
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"),
+                   key(name), QStringLiteral("-out"), certificate(name)});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0) {
+        qWarning("openssl: %s", openssl.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+void TestRequest::initTestCase() {
+    QVERIFY(certs_.isValid());
+    haveCertificates_ =
+        makeCertificate(QStringLiteral("loopback"), QStringLiteral("/CN=127.0.0.1"),
+                        QStringLiteral("IP:127.0.0.1")) &&
+        makeCertificate(QStringLiteral("otherHost"), QStringLiteral("/CN=other.example"),
+                        QStringLiteral("DNS:other.example"));
+}
+
+void TestRequest::cleanup() {
+    platform::requestSettings() = platform::RequestSettings();
+}
+
+void TestRequest::credentialsGoAsBasicUserAndPassword_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+
+    QTest::newRow("plain") << kUser << kPassword;
+    QTest::newRow("user of blanks only") << QStringLiteral("   ") << kPassword;
+    QTest::newRow("non-ASCII password") << kUser << QStringLiteral("wönderländ ☕ ключ");
+    QTest::newRow("colons in the password") << kUser << QStringLiteral("a:b::c");
+}
+
+void TestRequest::credentialsGoAsBasicUserAndPassword() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    LocalService::Options options;
+    options.user = user.toStdString();
+    options.password = password.toStdString();
+    LocalService service(options);
+    QVERIFY(service.isListening());
+    service.setReceived(testing_support::numberedMessages(2));
+
+    const Answer answer = fetch(kGet, service.root() + kListPath, user, password);
+
+    QCOMPARE(answer.status, 200L);
+    QVERIFY(answer.text.contains(QStringLiteral("<text>Message 1001</text>")));
+    const std::vector<RecordedRequest> requests = service.requests();
+    QCOMPARE(requests.size(), std::size_t(1));
+    QCOMPARE(qs(requests[0].method), kGet);
+    QCOMPARE(requests[0].target, kListPath);
+    QVERIFY(requests[0].hadAuthorization);
+    QCOMPARE(qs(requests[0].user), user);
+    QCOMPARE(qs(requests[0].password), password);
+    QVERIFY(requests[0].body.empty());
+}
+
+void TestRequest::bodyComesBackWhateverTheStatus_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<QString>("body");
+
+    const QString xml = QStringLiteral("application/xml; charset=utf-8");
+    QTest::newRow("200 list") << 200 << xml
+                              << qs(LocalService::listDocument(
+                                     testing_support::numberedMessages(3)));
+    QTest::newRow("401 error document")
+        << 401 << xml
+        << qs(LocalService::errorDocument("/direct_messages.xml", "Could not authenticate you."));
+    QTest::newRow("404 HTML page") << 404 << QStringLiteral("text/html")
+                                   << QStringLiteral("<html><body><h1>Not here</h1></body></html>");
+    QTest::newRow("500 empty body") << 500 << xml << QString();
+    QTest::newRow("503 plain text")
+        << 503 << QStringLiteral("text/plain") << QStringLiteral("Twitter is over capacity.");
+}
+
+void TestRequest::bodyComesBackWhateverTheStatus() {
+    QFETCH(int, status);
+    QFETCH(QString, contentType);
+    QFETCH(QString, body);
+    LocalService service;
+    ScriptedResponse scripted;
+    scripted.status = status;
+    scripted.contentType = contentType.toStdString();
+    scripted.body = body.toStdString();
+    service.scriptNext("GET", "/direct_messages.xml", scripted);
+
+    const Answer answer = fetch(kGet, service.root() + kListPath);
+
+    QCOMPARE(answer.status, long(status));
+    QCOMPARE(answer.text, body);
+}
+
+// The service's own refusals, as the program meets them: each is an answer, not a failure.
+void TestRequest::serviceRefusalsComeBackAsBodies_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("wrong password")
+        << kGet << qs(kListPath) << QStringLiteral("guess") << 401
+        << qs(LocalService::errorDocument(kListPath, "Could not authenticate you."));
+    QTest::newRow("no password") << kDelete << QStringLiteral("/direct_messages/destroy/7.xml")
+                                 << QString() << 401
+                                 << qs(LocalService::errorDocument("/direct_messages/destroy/7.xml",
+                                                                   "Could not authenticate you."));
+    QTest::newRow("unknown message")
+        << kDelete << QStringLiteral("/direct_messages/destroy/-7.xml") << kPassword << 404
+        << qs(LocalService::errorDocument("/direct_messages/destroy/-7.xml",
+                                          "No direct message with that ID found."));
+    QTest::newRow("unknown page") << kGet << QStringLiteral("/statuses/friends_timeline.xml?page=2")
+                                  << kPassword << 404
+                                  << qs(LocalService::errorDocument(
+                                         "/statuses/friends_timeline.xml?page=2",
+                                         "Sorry, that page does not exist"));
+    StoredMessage message;
+    message.id = 42;
+    message.text = "Tea at <four> & \"don't\" be late";
+    QTest::newRow("destroyed") << kDelete << QStringLiteral("/direct_messages/destroy/42.xml")
+                               << kPassword << 200 << qs(LocalService::messageDocument(message));
+}
+
+void TestRequest::serviceRefusalsComeBackAsBodies() {
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    LocalService service;
+    StoredMessage message;
+    message.id = 42;
+    message.text = "Tea at <four> & \"don't\" be late";
+    service.setSent({message});
+    std::vector<int> observed;
+    service.setRequestObserver(
+        [&observed](const RecordedRequest &, int sentStatus) { observed.push_back(sentStatus); });
+
+    const Answer answer = fetch(method, service.root() + path.toStdString(), kUser, password);
+
+    QCOMPARE(answer.status, long(status));
+    QCOMPARE(answer.text, body);
+    QCOMPARE(service.sent().empty(), status == 200);
+    QCOMPARE(observed, std::vector<int>{status});
+}
+
+void TestRequest::bodyIsDecodedAsUtf8_data() {
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("accents") << QStringLiteral("Café crème brûlée à Noël");
+    QTest::newRow("emoji outside the BMP") << QStringLiteral("See you 🐈‍⬛ 🎉!");
+    QTest::newRow("CJK") << QStringLiteral("日本語のメッセージ");
+}
+
+void TestRequest::bodyIsDecodedAsUtf8() {
+    QFETCH(QString, text);
+    LocalService service;
+    StoredMessage message;
+    message.text = text.toStdString();
+    service.setReceived({message});
+
+    const Answer answer = fetch(kGet, service.root() + kListPath);
+
+    QCOMPARE(answer.status, 200L);
+    QVERIFY2(answer.text.contains(QStringLiteral("<text>") + text + QStringLiteral("</text>")),
+             qPrintable(answer.text));
+}
+
+void TestRequest::failsWhenNoCompleteResponseArrives_data() {
+    QTest::addColumn<NoResponse>("kind");
+
+    QTest::newRow("connection refused") << NoResponse::Refused;
+    QTest::newRow("host does not resolve") << NoResponse::Unresolvable;
+    QTest::newRow("closed without an answer") << NoResponse::Closed;
+    QTest::newRow("reset in the middle of the body") << NoResponse::ResetMidBody;
+    QTest::newRow("body shorter than announced") << NoResponse::ShortBody;
+    QTest::newRow("stalled") << NoResponse::Stall;
+}
+
+void TestRequest::failsWhenNoCompleteResponseArrives() {
+    QFETCH(NoResponse, kind);
+    platform::requestSettings().stallTimeout = std::chrono::seconds(1);
+    // Far longer than the stall time-out, so that only the client can end the wait in time.
+    const std::chrono::seconds serviceStall(20);
+
+    std::optional<LocalService> service;
+    service.emplace();
+    std::string url = service->root() + kListPath;
+    ScriptedResponse scripted;
+    scripted.body = LocalService::listDocument(testing_support::numberedMessages(20));
+    switch (kind) {
+    case NoResponse::Refused:
+        service.reset();
+        break;
+    case NoResponse::Unresolvable:
+        service.reset();
+        url = "http://quillory-test.invalid" + kListPath;
+        break;
+    case NoResponse::Closed:
+        scripted.kind = ScriptedResponse::Kind::CloseWithoutAnswer;
+        break;
+    case NoResponse::ResetMidBody:
+        scripted.kind = ScriptedResponse::Kind::ResetMidBody;
+        break;
+    case NoResponse::ShortBody:
+        scripted.kind = ScriptedResponse::Kind::ShortBody;
+        break;
+    case NoResponse::Stall:
+        scripted.kind = ScriptedResponse::Kind::Stall;
+        scripted.delay = serviceStall;
+        break;
+    }
+    if (service)
+        service->scriptNext("GET", "/direct_messages.xml", scripted);
+
+    XmlHttpRequest request;
+    request.open(kGet, QString::fromStdString(url), false, kUser, kPassword);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        request.send();
+        QFAIL("send() returned although no complete response arrived");
+    } catch (const Failure &failure) {
+        QVERIFY2(!QString::fromUtf8(failure.what()).contains(kPassword), failure.what());
+    }
+    QVERIFY2(timer.elapsed() < std::chrono::milliseconds(serviceStall).count() / 2,
+             "the request waited for the service instead of giving up");
+    QCOMPARE(request.status(), 0L);
+    QVERIFY(request.responseText().isEmpty());
+    if (service)
+        QCOMPARE(service->requests().size(), std::size_t(1));
+}
+
+void TestRequest::onlySynchronousOpenedRequestsAreSent() {
+    LocalService service;
+    XmlHttpRequest request;
+    QVERIFY_THROWS_EXCEPTION(Failure, request.send());
+    QVERIFY_THROWS_EXCEPTION(
+        Failure, request.open(kGet, qs(service.root() + kListPath), true, kUser, kPassword));
+    QVERIFY_THROWS_EXCEPTION(Failure, request.send());
+    QVERIFY(service.requests().empty());
+
+    request.open(kGet, qs(service.root() + kListPath), false, kUser, kPassword);
+    request.send();
+    QCOMPARE(request.status(), 200L);
+}
+
+void TestRequest::redirectsAreNotFollowed_data() {
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("301") << 301;
+    QTest::newRow("302") << 302;
+}
+
+void TestRequest::redirectsAreNotFollowed() {
+    QFETCH(int, status);
+    LocalService service;
+    ScriptedResponse redirect;
+    redirect.status = status;
+    redirect.contentType = "text/html";
+    redirect.body = "<html><body>Moved</body></html>";
+    redirect.headers = {{"Location", service.root() + "/direct_messages/sent.xml?count=200"}};
+    service.scriptNext("GET", "/direct_messages.xml", redirect);
+
+    const Answer answer = fetch(kGet, service.root() + kListPath);
+
+    QCOMPARE(answer.status, long(status));
+    QCOMPARE(answer.text, qs(redirect.body));
+    QCOMPARE(service.requests().size(), std::size_t(1));
+}
+
+void TestRequest::requestObjectsShareConnections_data() {
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<int>("connections");
+
+    QTest::newRow("shared") << true << 1;
+    QTest::newRow("fresh each time") << false << 6;
+}
+
+void TestRequest::requestObjectsShareConnections() {
+    QFETCH(bool, reuse);
+    QFETCH(int, connections);
+    platform::requestSettings().reuseConnections = reuse;
+    LocalService service;
+    service.setReceived(testing_support::numberedMessages(5, 1));
+    const platform::RequestCounters before = platform::requestCounters();
+
+    QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    for (int id = 1; id <= 5; ++id) {
+        const std::string path = "/direct_messages/destroy/" + std::to_string(id) + ".xml";
+        QCOMPARE(fetch(kDelete, service.root() + path).status, 200L);
+    }
+
+    const platform::RequestCounters after = platform::requestCounters();
+    QCOMPARE(service.connectionsUsed(), std::size_t(connections));
+    QCOMPARE(after.requests - before.requests, std::uint64_t(6));
+    QCOMPARE(after.connectionsOpened - before.connectionsOpened, std::uint64_t(connections));
+    QVERIFY(service.received().empty());
+}
+
+void TestRequest::idleConnectionClosedByServiceIsReplaced() {
+    LocalService::Options options;
+    options.keepAliveTimeoutSeconds = 1;
+    LocalService service(options);
+    QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    QCOMPARE(service.requests().size(), std::size_t(2));
+    QCOMPARE(service.connectionsUsed(), std::size_t(2));
+}
+
+// The stall time-out counts silence, not the length of the whole exchange.
+void TestRequest::slowButSteadyAnswerIsNoStall() {
+    platform::requestSettings().stallTimeout = std::chrono::seconds(1);
+    LocalService service;
+    ScriptedResponse slow;
+    slow.delay = std::chrono::milliseconds(400);
+    slow.body = "<hash><error>slow</error></hash>";
+    for (const char *path : {"/direct_messages.xml", "/direct_messages/sent.xml"})
+        service.scriptNext("GET", path, slow);
+
+    QCOMPARE(fetch(kGet, service.root() + kListPath).text, qs(slow.body));
+    QCOMPARE(fetch(kGet, service.root() + "/direct_messages/sent.xml?count=200").text,
+             qs(slow.body));
+}
+
+void TestRequest::https_data() {
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("works");
+
+    QTest::newRow("self-signed, not trusted") << QStringLiteral("loopback") << false << false;
+    QTest::newRow("trusted") << QStringLiteral("loopback") << true << true;
+    QTest::newRow("trusted, but for another host") << QStringLiteral("otherHost") << true << false;
+}
+
+void TestRequest::https() {
+    QFETCH(QString, certificate);
+    QFETCH(bool, trusted);
+    QFETCH(bool, works);
+    if (!haveCertificates_)
+        QSKIP("openssl could not make the test certificates");
+    LocalService::Options options;
+    options.certFile = this->certificate(certificate).toStdString();
+    options.keyFile = key(certificate).toStdString();
+    LocalService service(options);
+    QVERIFY(service.isListening());
+    QVERIFY(service.root().rfind("https://", 0) == 0);
+    if (trusted)
+        platform::requestSettings().extraCaFile = this->certificate(certificate);
+
+    if (!works) {
+        QVERIFY_THROWS_EXCEPTION(Failure, fetch(kGet, service.root() + kListPath));
+        QVERIFY(service.requests().empty());
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    QCOMPARE(service.requests().size(), std::size_t(3));
+    QCOMPARE(service.connectionsUsed(), std::size_t(1));
+}
+
+QTEST_GUILESS_MAIN(TestRequest)
+#include "test_request.moc"
