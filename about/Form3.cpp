@@ -1,9 +1,65 @@
 #include "Form3.h"
 
-#include "Form1.h"
+#include "ui_Form3.h"
 
-Form3::Form3(Form1 &form1, QWidget *parent) : platform::Form(parent), form1_(form1) {
-    setWindowTitle(QStringLiteral("Quillory"));
+#include "ClassicFonts.h"
+#include "FixedWindow.h"
+#include "Form1.h"
+#include "ShellExecute.h"
+
+namespace {
+
+// Labels and pictures marked "autoSize" in the layout take the size of their text or picture,
+// whatever font the system substitutes.
+void applyAutoSizes(QWidget &root) {
+    const auto labels = root.findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->property("autoSize").toBool())
+            label->adjustSize();
+    }
+}
+
+void openInBrowser(const char *address) {
+    platform::ShellExecuteA(nullptr, "open", address, nullptr, nullptr, platform::SW_SHOWNORMAL);
+}
+
+} // namespace
+
+Form3::Form3(Form1 &form1, QWidget *parent)
+    : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()), form1_(form1) {
+    ui_->setupUi(this);
+    platform::applyPointSizes(*this);
+    applyAutoSizes(*this);
+    ui_->Text1->setPlainText(disclaimer());
+    setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
+    platform::makeFixedWindow(*this);
+    ui_->Picture1->setFocus();
+
+    connect(ui_->Command1, &QPushButton::clicked, this, [this] {
+        form1_.show();
+        Unload();
+    });
+    connect(ui_->Label3, &ClickableLabel::clicked, this,
+            [] { openInBrowser(QUILLORY_MAKER_HOME_PAGE); });
+    connect(ui_->Picture1, &ClickableLabel::clicked, this,
+            [] { openInBrowser(QUILLORY_MAKER_HOME_PAGE); });
+    connect(ui_->Label6, &ClickableLabel::clicked, this,
+            [] { openInBrowser(QUILLORY_AUTHOR_PAGE); });
+}
+
+Form3::~Form3() = default;
+
+QString Form3::disclaimer() {
+    return QStringLiteral("Quillory is provided as is, without\r\n"
+                          "warranty of any kind, express or\r\n"
+                          "implied, including any warranty\r\n"
+                          "that it fits a particular purpose\r\n"
+                          "or that it works without faults.\r\n"
+                          "Deleted messages cannot be\r\n"
+                          "brought back. You use it at your\r\n"
+                          "own risk: the whole risk as to its\r\n"
+                          "results and performance lies with\r\n"
+                          "you, the user.\r\n");
 }
 
 void Form3::Form_Unload() {
