@@ -1,1 +1,175 @@
 #include "XmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <QByteArray>
+
+#include <climits>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// Documents come from the network: whatever they name, nothing outside the text is read.
+xmlParserInputPtr refuseExternalEntity(const char *, const char *, xmlParserCtxtPtr) {
+    return nullptr;
+}
+
+void dropError(void *, xmlErrorPtr) {}
+
+void initialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseExternalEntity);
+    });
+}
+
+struct ParserCtxtFree {
+    void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+using ParserCtxt = std::unique_ptr<xmlParserCtxt, ParserCtxtFree>;
+
+// Without NOENT, DTDLOAD, DTDATTR or DTDVALID libxml2 neither fetches an external subset nor
+// substitutes entities into the tree, and without HUGE its amplification limits apply.
+// IGNORE_ENC: the text is already decoded, so a declared encoding must not decode it again.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+
+bool isElement(const xmlNode *node) {
+    return node->type == XML_ELEMENT_NODE;
+}
+
+bool hasQualifiedName(const xmlNode *node, const QByteArray &name) {
+    const auto *local = reinterpret_cast<const char *>(node->name);
+    if (node->ns == nullptr || node->ns->prefix == nullptr)
+        return name == local;
+    const QByteArray prefix(reinterpret_cast<const char *>(node->ns->prefix));
+    return name.size() > prefix.size() && name.startsWith(prefix) &&
+           name.at(prefix.size()) == ':' && name.mid(prefix.size() + 1) == local;
+}
+
+// Pre-order walk of the element descendants of `parent`. Entity references are not entered:
+// their children belong to the entity declaration, not to the tree.
+void collectElements(xmlNode *parent, const QByteArray &name, std::vector<xmlNode *> &out) {
+    xmlNode *node = parent->children;
+    while (node != nullptr) {
+        if (isElement(node)) {
+            if (hasQualifiedName(node, name))
+                out.push_back(node);
+            if (node->children != nullptr) {
+                node = node->children;
+                continue;
+            }
+        }
+        while (node != nullptr && node->next == nullptr) {
+            node = node->parent;
+            if (node == parent)
+                return;
+        }
+        if (node != nullptr)
+            node = node->next;
+    }
+}
+
+[[noreturn]] void missingNode() {
+    throw Failure("no node at that position of the list");
+}
+
+} // namespace
+
+XmlNodeList XmlNode::getElementsByTagName(const QString &name) const {
+    if (isNull())
+        missingNode();
+    std::vector<xmlNode *> found;
+    if (isElement(node_))
+        collectElements(node_, name.toUtf8(), found);
+    return XmlNodeList(std::move(found));
+}
+
+XmlNodeList XmlNode::childNodes() const {
+    if (isNull())
+        missingNode();
+    std::vector<xmlNode *> children;
+    if (isElement(node_)) {
+        for (xmlNode *child = node_->children; child != nullptr; child = child->next)
+            children.push_back(child);
+    }
+    return XmlNodeList(std::move(children));
+}
+
+std::optional<QString> XmlNode::nodeValue() const {
+    if (isNull())
+        missingNode();
+    switch (node_->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        return QString::fromUtf8(reinterpret_cast<const char *>(node_->content));
+    default:
+        return std::nullopt;
+    }
+}
+
+XmlNode XmlNodeList::item(int n) const {
+    if (n < 0 || n >= length())
+        return XmlNode();
+    return XmlNode(nodes_[static_cast<std::size_t>(n)]);
+}
+
+void XmlDocument::DocFree::operator()(_xmlDoc *doc) const {
+    xmlFreeDoc(doc);
+}
+
+XmlDocument::XmlDocument() {
+    initialiseOnce();
+}
+
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::setAsync(const QString &) {}
+
+bool XmlDocument::loadXML(const QString &text) {
+    doc_.reset();
+
+    // A byte-order mark left in the text becomes a UTF-8 one, which libxml2 skips.
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.isEmpty() || utf8.size() > INT_MAX)
+        return false;
+
+    ParserCtxt ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        return false;
+    ctxt->sax->serror = dropError;
+
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), utf8.constData(), static_cast<int>(utf8.size()),
+                                      nullptr, "UTF-8", kParseOptions);
+    if (doc == nullptr)
+        return false;
+    // An undeclared prefix is an error of the namespace rules, which libxml2 reports but keeps.
+    if (!ctxt->wellFormed || !ctxt->nsWellFormed) {
+        xmlFreeDoc(doc);
+        return false;
+    }
+    doc_.reset(doc);
+    return true;
+}
+
+XmlNodeList XmlDocument::getElementsByTagName(const QString &name) const {
+    std::vector<xmlNode *> found;
+    if (doc_)
+        collectElements(reinterpret_cast<xmlNode *>(doc_.get()), name.toUtf8(), found);
+    return XmlNodeList(std::move(found));
+}
+
+QString valueAsText(const std::optional<QString> &value) {
+    if (!value)
+        throw Failure("the node has no value");
+    return *value;
+}
+
+} // namespace platform

@@ -58,6 +58,8 @@ public:
     ~XmlDocument();
     XmlDocument(const XmlDocument &) = delete;
     XmlDocument &operator=(const XmlDocument &) = delete;
+    XmlDocument(XmlDocument &&) noexcept = default;
+    XmlDocument &operator=(XmlDocument &&) noexcept = default;
 
     // Only "false" is meaningful: loading is always synchronous.
     void setAsync(const QString &value);

@@ -1,1 +1,35 @@
 #include "AuthenticationCheck.h"
+
+#include "XmlDocument.h"
+
+namespace service {
+
+bool CheckAuthenticationStatus(const QString &response, QString &strErrorMessage,
+                               const platform::MessageBoxFn &msgBox) {
+    const QString text = response;
+    try {
+        platform::XmlDocument objXML;
+        objXML.setAsync(QStringLiteral("false"));
+        objXML.loadXML(text);
+
+        const platform::XmlNodeList hashes = objXML.getElementsByTagName(QStringLiteral("hash"));
+        if (hashes.length() > 0) {
+            const std::optional<QString> value = hashes.item(0)
+                                                     .getElementsByTagName(QStringLiteral("error"))
+                                                     .item(0)
+                                                     .childNodes()
+                                                     .item(0)
+                                                     .nodeValue();
+            strErrorMessage = platform::valueAsText(value);
+            return false;
+        }
+        strErrorMessage = QStringLiteral("Nothing");
+        return true;
+    } catch (...) {
+        msgBox(QStringLiteral("Error encountered while authenticating your account with twitter."),
+               platform::vbCritical);
+        return false;
+    }
+}
+
+} // namespace service

@@ -53,7 +53,7 @@ RequestOutcome GetDirectMessages(const QString &root, Mailbox mailbox,
         if (!isSuccessStatus(response.status) && !holdsRejectionDocument(response.body))
             throw platform::Failure("list request refused");
         return {std::move(response.body), true};
-    } catch (const std::exception &) {
+    } catch (...) {
         msgBox(QStringLiteral(
                    "Error encountered while retrieving Direct Messages from your twitter account."),
                platform::vbCritical);
@@ -70,7 +70,7 @@ RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
         if (!isSuccessStatus(response.status))
             throw platform::Failure("destroy request refused");
         return {std::move(response.body), true};
-    } catch (const std::exception &) {
+    } catch (...) {
         msgBox(QStringLiteral("Error encountered while deleting Direct Message with ID: ") +
                    QString::number(ID),
                platform::vbCritical);

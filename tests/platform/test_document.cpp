@@ -1,0 +1,388 @@
+#include "XmlDocument.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+using platform::XmlDocument;
+using platform::XmlNode;
+using platform::XmlNodeList;
+
+namespace {
+
+const QString kNull = QStringLiteral("<null>");
+
+QString describeValue(const XmlNode &node) {
+    const std::optional<QString> value = node.nodeValue();
+    return value ? *value : kNull;
+}
+
+// The value of each node's first child, which tells the nodes of a list apart in the fixtures.
+QStringList firstChildValues(const XmlNodeList &list) {
+    QStringList out;
+    for (int i = 0; i < list.length(); ++i) {
+        const XmlNode first = list.item(i).childNodes().item(0);
+        out << (first.isNull() ? QStringLiteral("<empty>") : describeValue(first));
+    }
+    return out;
+}
+
+// Every value reachable from `node` through child nodes, at any depth.
+void collectValues(const XmlNode &node, QStringList &out) {
+    const XmlNodeList children = node.childNodes();
+    for (int i = 0; i < children.length(); ++i) {
+        const XmlNode child = children.item(i);
+        if (const std::optional<QString> value = child.nodeValue())
+            out << *value;
+        else
+            collectValues(child, out);
+    }
+}
+
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void elementsByTagName_data();
+    void elementsByTagName();
+    void firstChildValue_data();
+    void firstChildValue();
+    void childNodesInOrder();
+    void notWellFormedHasNoElements_data();
+    void notWellFormedHasNoElements();
+    void reloadReplacesTheDocument();
+    void missingNodeFails();
+    void externalEntitiesAreNeverRead_data();
+    void externalEntitiesAreNeverRead();
+    void externalEntitiesNeverReachTheNetwork();
+    void entityBombStaysBounded_data();
+    void entityBombStaysBounded();
+};
+
+void TestDocument::elementsByTagName_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("scope"); // empty: the whole document, else its first such element
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("nested, in document order")
+        << QStringLiteral("<r><a>1<a>2<a>3</a></a></a><b><a>4</a></b><a>5</a></r>") << QString()
+        << QStringLiteral("a")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                       QStringLiteral("4"), QStringLiteral("5")};
+    QTest::newRow("the root itself") << QStringLiteral("<a>root</a>") << QString()
+                                     << QStringLiteral("a") << QStringList{QStringLiteral("root")};
+    QTest::newRow("letter case counts")
+        << QStringLiteral("<r><A>upper</A><a>lower</a><Hash>x</Hash></r>") << QString()
+        << QStringLiteral("a") << QStringList{QStringLiteral("lower")};
+    QTest::newRow("no such element") << QStringLiteral("<r><ab>1</ab><b>2</b></r>") << QString()
+                                     << QStringLiteral("a") << QStringList();
+    QTest::newRow("prefixed name matches with its prefix")
+        << QStringLiteral("<r xmlns:p='urn:p'><p:a>pre</p:a><a>plain</a></r>") << QString()
+        << QStringLiteral("p:a") << QStringList{QStringLiteral("pre")};
+    QTest::newRow("local name alone leaves the prefixed one out")
+        << QStringLiteral("<r xmlns:p='urn:p'><p:a>pre</p:a><a>plain</a></r>") << QString()
+        << QStringLiteral("a") << QStringList{QStringLiteral("plain")};
+    QTest::newRow("default namespace has no prefix")
+        << QStringLiteral("<r xmlns='urn:d'><a>d</a></r>") << QString() << QStringLiteral("a")
+        << QStringList{QStringLiteral("d")};
+    QTest::newRow("on an element: descendants only, not itself")
+        << QStringLiteral("<a>outer<a>inner<a>deep</a></a></a>") << QStringLiteral("a")
+        << QStringLiteral("a") << QStringList{QStringLiteral("inner"), QStringLiteral("deep")};
+    QTest::newRow("on an element: nothing outside it")
+        << QStringLiteral("<r><id>before</id><m><x><id>nested</id></x><id>own</id></m>"
+                          "<id>after</id></r>")
+        << QStringLiteral("m") << QStringLiteral("id")
+        << QStringList{QStringLiteral("nested"), QStringLiteral("own")};
+    QTest::newRow("non-ASCII name")
+        << QStringLiteral("<r><\u00e9t\u00e9>summer</\u00e9t\u00e9></r>") << QString()
+        << QStringLiteral("\u00e9t\u00e9") << QStringList{QStringLiteral("summer")};
+}
+
+void TestDocument::elementsByTagName() {
+    QFETCH(QString, body);
+    QFETCH(QString, scope);
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(body));
+    const XmlNodeList list =
+        scope.isEmpty() ? doc.getElementsByTagName(name)
+                        : doc.getElementsByTagName(scope).item(0).getElementsByTagName(name);
+    QCOMPARE(firstChildValues(list), expected);
+}
+
+void TestDocument::firstChildValue_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("expected"); // kNull: the first child has no value
+
+    QTest::newRow("text") << QStringLiteral("<v>hello</v>") << QStringLiteral("hello");
+    QTest::newRow("predefined escapes")
+        << QStringLiteral("<v>&amp; &lt; &gt; &quot; &apos;</v>") << QStringLiteral("& < > \" '");
+    QTest::newRow("decimal character reference")
+        << QStringLiteral("<v>caf&#233;</v>") << QStringLiteral("caf\u00e9");
+    QTest::newRow("hex reference outside the BMP")
+        << QStringLiteral("<v>&#x1F600;</v>") << QStringLiteral("\U0001F600");
+    QTest::newRow("literal non-ASCII") << QStringLiteral("<v>\u65e5\u672c \U0001F600</v>")
+                                       << QStringLiteral("\u65e5\u672c \U0001F600");
+    QTest::newRow("blanks kept") << QStringLiteral("<v>  two  words \n\t</v>")
+                                 << QStringLiteral("  two  words \n\t");
+    QTest::newRow("blank-only text kept") << QStringLiteral("<v> </v>") << QStringLiteral(" ");
+    QTest::newRow("CDATA, markup not read")
+        << QStringLiteral("<v><![CDATA[<b>&amp;</b>]]></v>") << QStringLiteral("<b>&amp;</b>");
+    QTest::newRow("comment first")
+        << QStringLiteral("<v><!-- note -->text</v>") << QStringLiteral(" note ");
+    QTest::newRow("processing instruction first")
+        << QStringLiteral("<v><?target data?>text</v>") << QStringLiteral("data");
+    QTest::newRow("element first") << QStringLiteral("<v><b>bold</b></v>") << kNull;
+    QTest::newRow("internal entity stays a reference")
+        << QStringLiteral("<!DOCTYPE v [<!ENTITY e 'expanded'>]><v>&e;</v>") << kNull;
+    QTest::newRow("byte-order mark ahead")
+        << QStringLiteral("\uFEFF<v>bom</v>") << QStringLiteral("bom");
+    // The text is decoded already; the declaration must not make the parser decode it again.
+    QTest::newRow("declared Latin-1")
+        << QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?><v>\u00e9\u20ac</v>")
+        << QStringLiteral("\u00e9\u20ac");
+    QTest::newRow("declared UTF-16")
+        << QStringLiteral("<?xml version='1.0' encoding='UTF-16'?><v>\u00e9</v>")
+        << QStringLiteral("\u00e9");
+}
+
+void TestDocument::firstChildValue() {
+    QFETCH(QString, body);
+    QFETCH(QString, expected);
+
+    XmlDocument doc;
+    doc.setAsync(QStringLiteral("false"));
+    QVERIFY(doc.loadXML(body));
+    const XmlNodeList found = doc.getElementsByTagName(QStringLiteral("v"));
+    QCOMPARE(found.length(), 1);
+    QCOMPARE(describeValue(found.item(0).childNodes().item(0)), expected);
+}
+
+void TestDocument::childNodesInOrder() {
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'>]>"
+                                       "<r>t<!--c--><?p d?><e>inner</e><![CDATA[cd]]>&e;</r>")));
+    const XmlNode root = doc.getElementsByTagName(QStringLiteral("r")).item(0);
+    const XmlNodeList children = root.childNodes();
+    QStringList values;
+    for (int i = 0; i < children.length(); ++i)
+        values << describeValue(children.item(i));
+    QCOMPARE(values, (QStringList{QStringLiteral("t"), QStringLiteral("c"), QStringLiteral("d"),
+                                  kNull, QStringLiteral("cd"), kNull}));
+    QVERIFY(children.item(children.length()).isNull());
+    // An entity reference's children would be the declarations of the document type.
+    QCOMPARE(children.item(5).childNodes().length(), 0);
+    QCOMPARE(children.item(5).getElementsByTagName(QStringLiteral("e")).length(), 0);
+
+    const XmlNode empty =
+        doc.getElementsByTagName(QStringLiteral("e")).item(0).childNodes().item(0);
+    QCOMPARE(empty.childNodes().length(), 0); // a text node has no children
+    QCOMPARE(empty.getElementsByTagName(QStringLiteral("r")).length(), 0);
+}
+
+void TestDocument::notWellFormedHasNoElements_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("name"); // an element name the text appears to hold
+
+    QTest::newRow("empty") << QString() << QStringLiteral("a");
+    QTest::newRow("blanks") << QStringLiteral(" \n ") << QStringLiteral("a");
+    QTest::newRow("byte-order mark alone") << QStringLiteral("\uFEFF") << QStringLiteral("a");
+    QTest::newRow("plain text") << QStringLiteral("Service Unavailable") << QStringLiteral("a");
+    QTest::newRow("HTML page") << QStringLiteral("<html><body><p>Over capacity<br></body></html>")
+                               << QStringLiteral("html");
+    QTest::newRow("cut short") << QStringLiteral("<hash><error>Could not auth")
+                               << QStringLiteral("hash");
+    QTest::newRow("two roots") << QStringLiteral("<hash/><hash/>") << QStringLiteral("hash");
+    QTest::newRow("mismatched end tag") << QStringLiteral("<a><b></a></b>") << QStringLiteral("a");
+    QTest::newRow("undeclared entity") << QStringLiteral("<a>&nbsp;</a>") << QStringLiteral("a");
+    QTest::newRow("undeclared prefix") << QStringLiteral("<p:a>x</p:a>") << QStringLiteral("p:a");
+    QTest::newRow("bare ampersand") << QStringLiteral("<a>Tom & Jerry</a>") << QStringLiteral("a");
+    QTest::newRow("NUL character")
+        << QStringLiteral("<a>x") + QChar(u'\0') + QStringLiteral("y</a>") << QStringLiteral("a");
+}
+
+void TestDocument::notWellFormedHasNoElements() {
+    QFETCH(QString, body);
+    QFETCH(QString, name);
+
+    XmlDocument doc;
+    QVERIFY(!doc.loadXML(body));
+    QCOMPARE(doc.getElementsByTagName(name).length(), 0);
+}
+
+void TestDocument::reloadReplacesTheDocument() {
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(QStringLiteral("<a>first</a>")));
+    QVERIFY(!doc.loadXML(QStringLiteral("<a>broken")));
+    QCOMPARE(doc.getElementsByTagName(QStringLiteral("a")).length(), 0);
+    QVERIFY(doc.loadXML(QStringLiteral("<r><a>second</a></r>")));
+    QCOMPARE(firstChildValues(doc.getElementsByTagName(QStringLiteral("a"))),
+             QStringList{QStringLiteral("second")});
+}
+
+void TestDocument::missingNodeFails() {
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(QStringLiteral("<r><e/></r>")));
+    const XmlNodeList list = doc.getElementsByTagName(QStringLiteral("e"));
+    QVERIFY(!list.item(0).isNull());
+    QVERIFY(list.item(1).isNull());
+    QVERIFY(list.item(-1).isNull());
+
+    const XmlNode missing = list.item(0).childNodes().item(0);
+    QVERIFY(missing.isNull());
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, missing.childNodes());
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, missing.nodeValue());
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, missing.getElementsByTagName(QStringLiteral("e")));
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, platform::valueAsText(std::nullopt));
+    QCOMPARE(platform::valueAsText(QString()), QString());
+}
+
+void TestDocument::externalEntitiesAreNeverRead_data() {
+    QTest::addColumn<QString>("body"); // @text@: a text file, @dtd@: a DTD declaring `e`
+
+    QTest::newRow("general entity, file URL")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM 'file://@text@'>]><r>&e;</r>");
+    QTest::newRow("general entity, plain path")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM '@text@'>]><r><v>&e;</v></r>");
+    QTest::newRow("public identifier")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY e PUBLIC '-//x//y' '@text@'>]><r>&e;</r>");
+    QTest::newRow("parameter entity")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY % p SYSTEM '@dtd@'> %p;]><r>&e;</r>");
+    QTest::newRow("external subset") << QStringLiteral("<!DOCTYPE r SYSTEM '@dtd@'><r>&e;</r>");
+}
+
+void TestDocument::externalEntitiesAreNeverRead() {
+    QFETCH(QString, body);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString canary = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString textPath = dir.filePath(QStringLiteral("secret.txt"));
+    const QString dtdPath = dir.filePath(QStringLiteral("secret.dtd"));
+    QFile text(textPath);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(canary.toUtf8());
+    text.close();
+    QFile dtd(dtdPath);
+    QVERIFY(dtd.open(QIODevice::WriteOnly));
+    dtd.write(QStringLiteral("<!ENTITY e '%1'>").arg(canary).toUtf8());
+    dtd.close();
+
+#ifdef Q_OS_LINUX
+    // Seeing the value is not the only way to notice a read: a DTD loaded but not substituted
+    // shows nothing, so watch the files being opened as well.
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    QVERIFY(inotify_add_watch(watcher, QFile::encodeName(dir.path()).constData(),
+                              IN_OPEN | IN_ACCESS) >= 0);
+#endif
+
+    XmlDocument doc;
+    body.replace(QStringLiteral("@text@"), textPath).replace(QStringLiteral("@dtd@"), dtdPath);
+    doc.loadXML(body);
+    QStringList values;
+    const XmlNodeList roots = doc.getElementsByTagName(QStringLiteral("r"));
+    for (int i = 0; i < roots.length(); ++i)
+        collectValues(roots.item(i), values);
+    for (const QString &value : values)
+        QVERIFY2(!value.contains(canary), qPrintable(value));
+
+#ifdef Q_OS_LINUX
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = read(watcher, events, sizeof events);
+    const int readError = errno;
+    close(watcher);
+    QCOMPARE(got, ssize_t(-1));
+    QCOMPARE(readError, EAGAIN);
+#endif
+}
+
+void TestDocument::externalEntitiesNeverReachTheNetwork() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/e.dtd").arg(server.serverPort());
+    const QStringList bodies = {
+        QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM '%1'>]><r>&e;</r>").arg(address),
+        QStringLiteral("<!DOCTYPE r [<!ENTITY % p SYSTEM '%1'> %p;]><r/>").arg(address),
+        QStringLiteral("<!DOCTYPE r SYSTEM '%1'><r/>").arg(address),
+    };
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+
+    // Loaded on another thread so that the server can turn a fetch away at once; otherwise a
+    // parser that did connect would sit waiting for an answer until its own time-out.
+    std::unique_ptr<QThread> loader(QThread::create([bodies] {
+        for (const QString &body : bodies) {
+            XmlDocument doc;
+            doc.loadXML(body);
+        }
+    }));
+    loader->start();
+    while (!loader->wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(connections, 0);
+    QVERIFY(!server.hasPendingConnections());
+}
+
+void TestDocument::entityBombStaysBounded_data() {
+    QTest::addColumn<QString>("body");
+
+    QString declarations = QStringLiteral("<!ENTITY l0 'lollollollollollollollollollol'>");
+    for (int level = 1; level <= 10; ++level) {
+        QString refs;
+        for (int k = 0; k < 10; ++k)
+            refs += QStringLiteral("&l%1;").arg(level - 1);
+        declarations += QStringLiteral("<!ENTITY l%1 '%2'>").arg(level).arg(refs);
+    }
+    QTest::newRow("in content")
+        << QStringLiteral("<!DOCTYPE r [%1]><r><v>&l10;</v></r>").arg(declarations);
+    QTest::newRow("in an attribute")
+        << QStringLiteral("<!DOCTYPE r [%1]><r a='&l10;'><v>x</v></r>").arg(declarations);
+    QTest::newRow("recursive") << QStringLiteral(
+        "<!DOCTYPE r [<!ENTITY a '&b;'><!ENTITY b '&a;'>]><r><v>&a;</v></r>");
+}
+
+// Fully expanded, the first two would be some 30 GB of text; a parser without limits would run out
+// of memory or time here instead of answering.
+void TestDocument::entityBombStaysBounded() {
+    QFETCH(QString, body);
+
+    XmlDocument doc;
+    doc.loadXML(body);
+    QStringList values;
+    const XmlNodeList roots = doc.getElementsByTagName(QStringLiteral("r"));
+    for (int i = 0; i < roots.length(); ++i)
+        collectValues(roots.item(i), values);
+    for (const QString &value : values)
+        QVERIFY(value.size() <= body.size());
+}
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "test_document.moc"
