@@ -4,6 +4,7 @@
 #include "Module1.h"
 #include "WindowDriver.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 
@@ -79,6 +80,51 @@ private Q_SLOTS:
         QCOMPARE(service::module1().DM_Count, std::int16_t(3));
         QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
         QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
+    }
+
+    void windowLayout() {
+        signIn(*program);
+        QVERIFY(QTest::qWaitForWindowActive(&form2()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(&form2().DM_List()));
+        QCOMPARE(form2().minimumSize(), form2().maximumSize());
+        QVERIFY(form2().Command4().font().bold());
+        QVERIFY(!control<QPushButton>(form2(), "Command1")->font().bold());
+        QVERIFY(!form2().DM_List().isSortingEnabled());
+
+        QStringList chain;
+        QWidget *w = &form2().DM_List();
+        for (int i = 0; i < 5; ++i, w = w->nextInFocusChain()) {
+            while (!(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+            chain << w->objectName();
+        }
+        QCOMPARE(chain, QStringList({QStringLiteral("DM_List"), QStringLiteral("Command1"),
+                                     QStringLiteral("Command3"), QStringLiteral("Command2"),
+                                     QStringLiteral("Command4")}));
+    }
+
+    void enterAndEscapeCloseNothing_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        for (const char *name : {"DM_List", "Command1", "Command4"}) {
+            QTest::addRow("Enter on %s", name) << QString::fromLatin1(name) << int(Qt::Key_Return);
+            QTest::addRow("Escape on %s", name) << QString::fromLatin1(name) << int(Qt::Key_Escape);
+        }
+    }
+
+    void enterAndEscapeCloseNothing() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        signIn(*program);
+        boxes->clear();
+        QWidget *target = form2().findChild<QWidget *>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(program->form2().isLoaded());
+        QVERIFY(form2().isVisible());
+        QVERIFY(boxes->boxes().empty());
+        QCOMPARE(form2().DM_List().count(), 3);
     }
 
     void emptyPageLoadsTheWindowWhenItIsShown_data() {
