@@ -2,22 +2,13 @@
 
 #include "ui_Form3.h"
 
+#include "AutoSize.h"
 #include "ClassicFonts.h"
 #include "FixedWindow.h"
 #include "Form1.h"
 #include "ShellExecute.h"
 
 namespace {
-
-// Labels and pictures marked "autoSize" in the layout take the size of their text or picture,
-// whatever font the system substitutes.
-void applyAutoSizes(QWidget &root) {
-    const auto labels = root.findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->property("autoSize").toBool())
-            label->adjustSize();
-    }
-}
 
 void openInBrowser(const char *address) {
     platform::ShellExecuteA(nullptr, "open", address, nullptr, nullptr, platform::SW_SHOWNORMAL);
@@ -29,7 +20,7 @@ Form3::Form3(Form1 &form1, QWidget *parent)
     : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()), form1_(form1) {
     ui_->setupUi(this);
     platform::applyPointSizes(*this);
-    applyAutoSizes(*this);
+    platform::applyAutoSizes(*this);
     ui_->Text1->setPlainText(disclaimer());
     setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
     platform::makeFixedWindow(*this);

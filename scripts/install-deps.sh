@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libssl-dev
     openssl curl xvfb xauth
+    fonts-dejavu-core fonts-noto-color-emoji
 )
 
 missing=()

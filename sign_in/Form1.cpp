@@ -3,6 +3,7 @@
 #include "ui_Form1.h"
 
 #include "AuthenticationCheck.h"
+#include "AutoSize.h"
 #include "ClassicFonts.h"
 #include "DirectMessagesRequests.h"
 #include "FixedWindow.h"
@@ -41,6 +42,7 @@ Form1::Form1(QString serviceRoot, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::Form1>()), serviceRoot_(std::move(serviceRoot)) {
     ui_->setupUi(this);
     platform::applyPointSizes(*this);
+    platform::applyAutoSizes(*this);
     platform::setPasswordCharacter(*ui_->password, QLatin1Char('*'));
     setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
     platform::makeFixedWindow(*this);

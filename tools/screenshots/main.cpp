@@ -1,0 +1,134 @@
+// Renders the program's windows to PNG files with the real widgets, offscreen, the list filled
+// from the demo mailbox by a real sign-in to an in-process demo service.
+
+#include "DemoAccount.h"
+#include "DemoMailbox.h"
+#include "ListBox.h"
+#include "LocalService.h"
+#include "MessageBox.h"
+#include "Program.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct Failed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <class W> W &child(QWidget &window, const char *name) {
+    W *widget = window.findChild<W *>(QString::fromLatin1(name));
+    if (!widget)
+        throw Failed(std::string("no control named ") + name);
+    return *widget;
+}
+
+void click(QWidget &window, const char *button) {
+    QTest::mouseClick(&child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+void save(QWidget &window, const QDir &folder, const QString &name) {
+    const QString path = folder.filePath(name);
+    if (!window.grab().save(path))
+        throw Failed("cannot write " + path.toStdString());
+    std::printf("%s\n", qPrintable(path));
+}
+
+void render(const QDir &folder) {
+    testing_support::LocalService::Options options;
+    options.user = demo::defaultUser;
+    options.password = demo::defaultPassword;
+    testing_support::LocalService service(options);
+    if (!service.isListening())
+        throw Failed("the demo service could not listen on loopback");
+    service.setReceived(demo::receivedMessages(options.user));
+    service.setSent(demo::sentMessages(options.user));
+
+    Program program(QString::fromStdString(service.root()));
+    program.start();
+    Form1 &login = program.form1();
+    QTest::keyClicks(&child<QLineEdit>(login, "username"), QString::fromLatin1(demo::defaultUser));
+    QTest::keyClicks(&child<QLineEdit>(login, "password"),
+                     QString::fromLatin1(demo::defaultPassword));
+    save(login, folder, QStringLiteral("login.png"));
+
+    click(login, "about");
+    if (!program.form3().isLoaded())
+        throw Failed("the About button opened no window");
+    save(program.form3().get(), folder, QStringLiteral("about.png"));
+    program.form3().get().close();
+
+    QStringList shown;
+    platform::setMessageBoxOverride([&shown](const QString &text, int) {
+        shown << text;
+        return int{platform::vbOK};
+    });
+    click(login, "login_to_twitter");
+    const QStringList expected{QStringLiteral("200 received DMs has been retrieved.")};
+    if (shown != expected || !program.form2().isLoaded())
+        throw Failed("the sign-in did not list the demo mailbox: " +
+                     shown.join(QStringLiteral(" | ")).toStdString());
+    Form2 &list = program.form2().get();
+    // A few rows checked, as just before a deletion.
+    for (int row : {1, 2, 4})
+        list.DM_List().setSelected(row, true);
+    save(list, folder, QStringLiteral("messages.png"));
+
+    // The confirmation is rendered as MsgBox would show it and answered No: nothing is deleted.
+    bool confirmationSaved = false;
+    platform::setMessageBoxOverride([&](const QString &text, int style) {
+        const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(text, style);
+        box->show();
+        QApplication::processEvents();
+        save(*box, folder, QStringLiteral("confirmation.png"));
+        confirmationSaved = true;
+        return int{platform::vbNo};
+    });
+    click(list, "Command4");
+    platform::clearMessageBoxOverride();
+    if (!confirmationSaved)
+        throw Failed("the Delete button asked no confirmation");
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillory"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Renders Quillory's windows to PNG files in <folder>."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Where the PNG files go (created if missing)."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    const QDir folder(parser.positionalArguments().constFirst());
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "quillory-screenshots: cannot create %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    try {
+        render(folder);
+    } catch (const Failed &failure) {
+        std::fprintf(stderr, "quillory-screenshots: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}
