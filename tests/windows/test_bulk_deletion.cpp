@@ -45,12 +45,8 @@ std::vector<std::int64_t> idsOf(const std::vector<testing_support::StoredMessage
 
 } // namespace
 
-class TestBulkDeletion : public QObject {
+class TestBulkDeletion : public QObject, private ProgramFixture {
     Q_OBJECT
-
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<Program> program;
 
     Form1 &form1() { return program->form1(); }
     Form2 &form2() { return program->form2().get(); }
@@ -75,21 +71,12 @@ class TestBulkDeletion : public QObject {
 
 private Q_SLOTS:
     void init() {
-        service::module1() = {};
+        start({dm(11, "one"), dm(-22, "two"), dm(33, "three")},
+              {dm(44, "sent one"), dm(55, "sent two"), dm(66, "sent three")});
         service::module1().DM_IDs[200] = 4242;
-        service = std::make_unique<LocalService>();
-        service->setReceived({dm(11, "one"), dm(-22, "two"), dm(33, "three")});
-        service->setSent({dm(44, "sent one"), dm(55, "sent two"), dm(66, "sent three")});
-        boxes = std::make_unique<MessageBoxRecorder>();
-        program = std::make_unique<Program>(root(*service));
-        program->start();
     }
 
-    void cleanup() {
-        program.reset();
-        boxes.reset();
-        service.reset();
-    }
+    void cleanup() { stop(); }
 
     void deletesTheCheckedRowsInOrder_data() {
         QTest::addColumn<bool>("sent");

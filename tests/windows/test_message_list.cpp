@@ -14,12 +14,8 @@ using namespace window_driver;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
 
-class TestMessageList : public QObject {
+class TestMessageList : public QObject, private ProgramFixture {
     Q_OBJECT
-
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<Program> program;
 
     Form1 &form1() { return program->form1(); }
     Form2 &form2() { return program->form2().get(); }
@@ -33,21 +29,11 @@ class TestMessageList : public QObject {
 
 private Q_SLOTS:
     void init() {
-        service::module1() = {};
-        service = std::make_unique<LocalService>();
-        service->setReceived(
-            {dm(301, "First"), dm(302, "Second <b>", "0000000302"), dm(303, "Third")});
-        service->setSent(testing_support::numberedMessages(5, 9000));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        program = std::make_unique<Program>(root(*service));
-        program->start();
+        start({dm(301, "First"), dm(302, "Second <b>", "0000000302"), dm(303, "Third")},
+              testing_support::numberedMessages(5, 9000));
     }
 
-    void cleanup() {
-        program.reset();
-        boxes.reset();
-        service.reset();
-    }
+    void cleanup() { stop(); }
 
     void countMessageComesBeforeAnyRow() {
         bool checked = false;

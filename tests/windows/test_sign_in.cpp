@@ -34,12 +34,8 @@ ScriptedResponse answer(int status, std::string body) {
 
 Q_DECLARE_METATYPE(ScriptedResponse)
 
-class TestSignIn : public QObject {
+class TestSignIn : public QObject, private ProgramFixture {
     Q_OBJECT
-
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<Program> program;
 
     Form1 &form1() { return program->form1(); }
 
@@ -53,20 +49,10 @@ class TestSignIn : public QObject {
 
 private Q_SLOTS:
     void init() {
-        service::module1() = {};
-        service = std::make_unique<LocalService>();
-        service->setReceived(testing_support::numberedMessages(2));
-        service->setSent(testing_support::numberedMessages(1, 5000));
-        boxes = std::make_unique<MessageBoxRecorder>();
-        program = std::make_unique<Program>(root(*service));
-        program->start();
+        start(testing_support::numberedMessages(2), testing_support::numberedMessages(1, 5000));
     }
 
-    void cleanup() {
-        program.reset();
-        boxes.reset();
-        service.reset();
-    }
+    void cleanup() { stop(); }
 
     void windowLayout() {
         QCOMPARE(form1().windowTitle(), QStringLiteral("Quillory"));
