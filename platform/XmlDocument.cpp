@@ -138,7 +138,10 @@ bool XmlDocument::loadXML(const QString &text) {
 
     // A byte-order mark left in the text becomes a UTF-8 one, which libxml2 skips.
     const QByteArray utf8 = text.toUtf8();
-    if (utf8.isEmpty() || utf8.size() > INT_MAX)
+    // U+0000 is never part of a well-formed document. Without it, UTF-8 is what libxml2 detects
+    // from the first bytes, so no encoding is named below: naming one sends the whole input
+    // through a converter that refuses any document over 10 MB as a "huge input lookup".
+    if (utf8.isEmpty() || utf8.size() > INT_MAX || utf8.contains('\0'))
         return false;
 
     ParserCtxt ctxt(xmlNewParserCtxt());
@@ -147,7 +150,7 @@ bool XmlDocument::loadXML(const QString &text) {
     ctxt->sax->serror = dropError;
 
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), utf8.constData(), static_cast<int>(utf8.size()),
-                                      nullptr, "UTF-8", kParseOptions);
+                                      nullptr, nullptr, kParseOptions);
     if (doc == nullptr)
         return false;
     // An undeclared prefix is an error of the namespace rules, which libxml2 reports but keeps.

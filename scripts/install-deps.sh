@@ -4,9 +4,11 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
+    clang libclang-rt-14-dev
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libssl-dev
     openssl curl xvfb xauth
+    libbenchmark-dev
     fonts-dejavu-core fonts-noto-color-emoji
 )
 

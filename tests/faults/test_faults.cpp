@@ -1,0 +1,494 @@
+#include "FixedWindow.h"
+#include "ListBox.h"
+#include "MessageBoxRecorder.h"
+#include "Module1.h"
+#include "TcpGate.h"
+#include "WindowDriver.h"
+#include "XmlHttpRequest.h"
+
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace window_driver;
+using testing_support::LocalService;
+using testing_support::MessageBoxRecorder;
+using testing_support::ScriptedResponse;
+using testing_support::StoredMessage;
+using testing_support::TcpGate;
+
+namespace {
+
+const QString kRetrievalFailed =
+    QStringLiteral("Error encountered while retrieving Direct Messages from your twitter account.");
+const QString kCheckFailed =
+    QStringLiteral("Error encountered while authenticating your account with twitter.");
+const QString kAdvice = QStringLiteral(
+    "Make sure that the username and password specified by you are correct and then try again.");
+const QString kAuthenticationFailed = QStringLiteral("Authentication failed.\r\n\r\n") + kAdvice;
+const QString kConfirmation = QStringLiteral(
+    "Do you want to delete the selected Direct Messages from your twitter account?\r\n\r\n"
+    "Please note that, if you continue, you will not be able to recover them.\r\n"
+    "These messages will also be deleted from the other person's twitter account eventually.");
+const QString kCompletion =
+    QStringLiteral("Quillory has deleted the selected Direct Messages from your twitter account.");
+const QString kListed = QStringLiteral("4 received DMs has been retrieved.");
+const std::string kListTarget = "/direct_messages.xml?count=200";
+const QString kUnresolvableRoot = QStringLiteral("http://quillory-faults.invalid");
+
+QString errorOccured(const QString &text) {
+    return QStringLiteral("Error occured: ") + text + QStringLiteral("\r\n") + kAdvice;
+}
+
+QString deletionFailed(std::int32_t id) {
+    return QStringLiteral("Error encountered while deleting Direct Message with ID: ") +
+           QString::number(id);
+}
+
+std::string destroyTarget(std::int64_t id) {
+    return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
+}
+
+// Rows 0, 1 and 3 are checked; the fault meets the second checked one (-22). Row 2 stays
+// unchecked, and a redirect points at it.
+std::vector<StoredMessage> mailbox(const std::string &secondText = "two") {
+    return {dm(11, "one"), dm(-22, secondText), dm(33, "three"), dm(44, "four")};
+}
+const std::vector<int> kCheckedRows{0, 1, 3};
+constexpr std::int32_t kFaultyId = -22;
+
+std::string listBody() {
+    return LocalService::listDocument(mailbox());
+}
+
+// Some 64 MiB of elements after the messages, each text well under the parser's limit for one.
+const std::string &hugeListBody() {
+    static const std::string body = [] {
+        std::string text = listBody();
+        const std::string padding = "<padding>" + std::string(1 << 20, 'x') + "</padding>\n";
+        std::string pads;
+        for (int i = 0; i < 64; ++i)
+            pads += padding;
+        text.insert(text.rfind("</direct-messages>"), pads);
+        return text;
+    }();
+    return body;
+}
+
+const std::string kHtmlPage = "<html><head><title>Over capacity</title></head><body><p>Something "
+                              "is technically wrong.</p></body></html>";
+
+enum class Route {
+    Service,          // the local service, answering the faulty request as scripted
+    UnresolvableHost, // a root under .invalid
+    RefusedPort,      // a port where nothing listens
+};
+
+enum class Side { ListRequest, Deletion };
+
+struct Fault {
+    Route route = Route::Service;
+    ScriptedResponse answer;
+    bool hugeBody = false; // answer with hugeListBody()
+    // A dropped answer on a reused connection is sent again on a new one.
+    int deletionAttempts = 1;
+    // What a sign-in whose list request meets the fault shows: its boxes, then the rows on screen
+    // or, with none, the login window as it was.
+    QStringList listMessages;
+    std::optional<QStringList> listedRows;
+    bool deletionFails = true;
+};
+
+ScriptedResponse answer(int status, std::string body,
+                        std::string contentType = "application/xml; charset=utf-8") {
+    ScriptedResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    response.contentType = std::move(contentType);
+    return response;
+}
+
+ScriptedResponse broken(ScriptedResponse::Kind kind) {
+    ScriptedResponse response = answer(200, listBody());
+    response.kind = kind;
+    // The service holds a stalled answer far longer than the request's shortened time-out.
+    response.delay = std::chrono::seconds(60);
+    return response;
+}
+
+ScriptedResponse redirect(int status) {
+    ScriptedResponse response = answer(status, "<html><body>Moved</body></html>", "text/html");
+    response.headers = {{"Location", "@root@" + destroyTarget(33)}};
+    return response;
+}
+
+// A Location of "@root@..." names the service itself.
+ScriptedResponse aimedAt(ScriptedResponse response, const LocalService &service) {
+    for (auto &header : response.headers) {
+        const auto at = header.second.find("@root@");
+        if (at != std::string::npos)
+            header.second.replace(at, 6, service.root());
+    }
+    return response;
+}
+
+const QStringList kRows{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                        QStringLiteral("four")};
+
+std::vector<std::pair<const char *, Fault>> faults() {
+    std::vector<std::pair<const char *, Fault>> rows;
+    const auto fails = [](ScriptedResponse response, int deletionAttempts = 1) {
+        Fault fault;
+        fault.answer = std::move(response);
+        fault.deletionAttempts = deletionAttempts;
+        fault.listMessages = QStringList(kRetrievalFailed);
+        return fault;
+    };
+    const auto rejected = [](ScriptedResponse response, QStringList messages,
+                             bool deletionFails = true) {
+        Fault fault;
+        fault.answer = std::move(response);
+        fault.listMessages = std::move(messages);
+        fault.deletionFails = deletionFails;
+        return fault;
+    };
+    const auto listed = [](ScriptedResponse response, QStringList shown) {
+        Fault fault;
+        fault.answer = std::move(response);
+        fault.listMessages = QStringList(kListed);
+        fault.listedRows = std::move(shown);
+        fault.deletionFails = false;
+        return fault;
+    };
+
+    Fault unresolvable = fails({});
+    unresolvable.route = Route::UnresolvableHost;
+    rows.emplace_back("unresolvable host name", unresolvable);
+    Fault refused = fails({});
+    refused.route = Route::RefusedPort;
+    rows.emplace_back("refused port", refused);
+    rows.emplace_back("closed before any answer",
+                      fails(broken(ScriptedResponse::Kind::CloseWithoutAnswer), 2));
+    rows.emplace_back("reset in the middle of the body",
+                      fails(broken(ScriptedResponse::Kind::ResetMidBody)));
+    rows.emplace_back("body shorter than its Content-Length",
+                      fails(broken(ScriptedResponse::Kind::ShortBody)));
+    rows.emplace_back("stall longer than the time-out",
+                      fails(broken(ScriptedResponse::Kind::Stall)));
+    rows.emplace_back("301 with a Location", fails(redirect(301)));
+    rows.emplace_back("302 with a Location", fails(redirect(302)));
+
+    struct Refusal {
+        const char *xml;
+        const char *html;
+        const char *empty;
+        int status;
+        const char *error;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"401 with an XML error document", "401 with an HTML page", "401 with an empty body", 401,
+         "Could not authenticate you.", kAuthenticationFailed},
+        {"403 with an XML error document", "403 with an HTML page", "403 with an empty body", 403,
+         "This account is suspended.", errorOccured(QStringLiteral("This account is suspended."))},
+        {"404 with an XML error document", "404 with an HTML page", "404 with an empty body", 404,
+         "Not found", errorOccured(QStringLiteral("Not found"))},
+        {"429 with an XML error document", "429 with an HTML page", "429 with an empty body", 429,
+         "Rate limit exceeded.", errorOccured(QStringLiteral("Rate limit exceeded."))},
+        {"500 with an XML error document", "500 with an HTML page", "500 with an empty body", 500,
+         "Internal server error", errorOccured(QStringLiteral("Internal server error"))},
+        {"503 with an XML error document", "503 with an HTML page", "503 with an empty body", 503,
+         "Over capacity", errorOccured(QStringLiteral("Over capacity"))},
+    };
+    for (const Refusal &refusal : refusals) {
+        rows.emplace_back(refusal.xml,
+                          rejected(answer(refusal.status,
+                                          LocalService::errorDocument(kListTarget, refusal.error)),
+                                   QStringList(refusal.message)));
+        rows.emplace_back(refusal.html, fails(answer(refusal.status, kHtmlPage, "text/html")));
+        rows.emplace_back(refusal.empty, fails(answer(refusal.status, "")));
+    }
+
+    rows.emplace_back(
+        "200 carrying an error document",
+        rejected(answer(200, LocalService::errorDocument(kListTarget,
+                                                         "This method requires authentication.")),
+                 QStringList(errorOccured(QStringLiteral("This method requires authentication."))),
+                 false));
+    rows.emplace_back(
+        "404 with an errors document",
+        fails(answer(404, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<errors>\n  <error "
+                          "code=\"34\">Sorry, that page does not exist</error>\n</errors>\n")));
+    rows.emplace_back(
+        "hash document without error",
+        rejected(answer(200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hash>\n  <request>" +
+                                 kListTarget + "</request>\n</hash>\n"),
+                 QStringList({kCheckFailed, errorOccured(QString())}), false));
+    Fault huge = listed(answer(200, {}), kRows);
+    huge.hugeBody = true;
+    rows.emplace_back("64 MB body", huge);
+    rows.emplace_back("invalid UTF-8 bytes",
+                      listed(answer(200, LocalService::listDocument(mailbox("caf\xE9 \xFF ok"))),
+                             {QStringLiteral("one"), QStringLiteral(u"caf\uFFFD \uFFFD ok"),
+                              QStringLiteral("three"), QStringLiteral("four")}));
+    rows.emplace_back("byte-order mark", listed(answer(200, "\xEF\xBB\xBF" + listBody()), kRows));
+    return rows;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Side)
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService> service;
+    std::unique_ptr<TcpGate> gate;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<Program> program;
+
+    void startService(LocalService::Options options = {}) {
+        service = std::make_unique<LocalService>(options);
+        QVERIFY(service->isListening());
+        service->setReceived(mailbox());
+    }
+
+    void startProgram(const QString &serviceRoot) {
+        program = std::make_unique<Program>(serviceRoot);
+        program->start();
+    }
+
+    platform::ListBox &list() {
+        return *control<platform::ListBox>(program->form2().get(), "DM_List");
+    }
+
+    std::vector<std::string> deletesReceived() const {
+        std::vector<std::string> out;
+        for (const auto &request : service->requests()) {
+            if (request.method == "DELETE")
+                out.push_back(request.target);
+            if (request.user != "alice" || request.password != "wonderland")
+                out.push_back("without the credentials: " + request.target);
+        }
+        return out;
+    }
+
+    std::vector<std::int64_t> idsLeft() const {
+        std::vector<std::int64_t> ids;
+        for (const StoredMessage &message : service->received())
+            ids.push_back(message.id);
+        return ids;
+    }
+
+    void listRequestMeets(const Fault &fault);
+    void deletionMeets(const Fault &fault);
+
+private Q_SLOTS:
+    void init() {
+        service::module1() = {};
+        service::module1().DM_IDs[200] = 4242;
+        boxes = std::make_unique<MessageBoxRecorder>();
+        platform::requestSettings().stallTimeout = std::chrono::seconds(2);
+    }
+
+    void cleanup() {
+        program.reset();
+        boxes.reset();
+        gate.reset();
+        service.reset();
+        platform::requestSettings() = platform::RequestSettings();
+    }
+
+    void faultMatrix_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<Side>("side");
+        for (const auto &[name, fault] : faults()) {
+            QTest::addRow("list request: %s", name) << fault << Side::ListRequest;
+            QTest::addRow("deletion: %s", name) << fault << Side::Deletion;
+        }
+    }
+
+    void faultMatrix() {
+        QFETCH(Fault, fault);
+        QFETCH(Side, side);
+        if (fault.hugeBody)
+            fault.answer.body = hugeListBody();
+        if (side == Side::ListRequest)
+            listRequestMeets(fault);
+        else
+            deletionMeets(fault);
+    }
+
+    // The service drops an idle kept-alive connection while the user looks at the list: the
+    // deletion that follows must go out on a new connection, not fail on the dead one.
+    void connectionClosedWhileTheListIsShown() {
+        LocalService::Options options;
+        options.keepAliveTimeoutSeconds = 1;
+        startService(options);
+        startProgram(root(*service));
+        signIn(*program);
+        QCOMPARE(list().count(), 4);
+        list().setSelected(0, true);
+        list().setSelected(1, true);
+        QTest::qWait(2500);
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+
+        click(program->form2().get(), "Command4");
+
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QCOMPARE(deletesReceived(),
+                 std::vector<std::string>({destroyTarget(11), destroyTarget(-22)}));
+        QCOMPARE(service->connectionsUsed(), std::size_t(2));
+        QCOMPARE(idsLeft(), std::vector<std::int64_t>({33, 44}));
+    }
+};
+
+void TestFaults::listRequestMeets(const Fault &fault) {
+    startService();
+    QString serviceRoot = root(*service);
+    switch (fault.route) {
+    case Route::Service: {
+        service->scriptNext("GET", "/direct_messages.xml", aimedAt(fault.answer, *service));
+        break;
+    }
+    case Route::UnresolvableHost:
+        serviceRoot = kUnresolvableRoot;
+        break;
+    case Route::RefusedPort:
+        gate = std::make_unique<TcpGate>(service->port());
+        gate->closeAfter(0);
+        serviceRoot = QString::fromStdString(gate->root());
+        break;
+    }
+    startProgram(serviceRoot);
+
+    signIn(*program);
+
+    QCOMPARE(boxes->texts(), fault.listMessages);
+    for (const auto &box : boxes->boxes())
+        QCOMPARE(box.style, box.text == kListed ? 64 : 16);
+    const auto requests = service->requests();
+    if (fault.route == Route::Service) {
+        QCOMPARE(requests.size(), std::size_t(1));
+        QCOMPARE(requests[0].method, std::string("GET"));
+        QCOMPARE(requests[0].target, kListTarget);
+    } else {
+        QVERIFY(requests.empty());
+    }
+    if (gate)
+        QCOMPARE(gate->accepted(), 0);
+
+    Form1 &form1 = program->form1();
+    QCOMPARE(caption(form1, "login_to_twitter"), QStringLiteral("Authenticate"));
+    if (fault.listedRows) {
+        QVERIFY(!form1.isVisible());
+        QVERIFY(control<QLineEdit>(form1, "username")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(form1, "password")->text().isEmpty());
+        QVERIFY(program->form2().isLoaded());
+        QVERIFY(program->form2().get().isVisible());
+        QStringList shown;
+        for (int i = 0; i < list().count(); ++i)
+            shown << list().item(i)->text();
+        QCOMPARE(shown, *fault.listedRows);
+        QCOMPARE(service::module1().DM_Count, std::int16_t(fault.listedRows->size()));
+    } else {
+        QVERIFY(form1.isVisible());
+        QVERIFY(!program->form2().isLoaded());
+        QCOMPARE(control<QLineEdit>(form1, "username")->text(), QStringLiteral("alice"));
+        QCOMPARE(control<QLineEdit>(form1, "password")->text(), QStringLiteral("wonderland"));
+        QVERIFY(!form1.loginState().blnAuthenticated);
+    }
+}
+
+void TestFaults::deletionMeets(const Fault &fault) {
+    std::vector<std::int32_t> failing;
+    std::vector<std::string> expectedDeletes;
+    switch (fault.route) {
+    case Route::Service: {
+        startService();
+        startProgram(root(*service));
+        for (int i = 0; i < fault.deletionAttempts; ++i)
+            service->scriptNext("DELETE", destroyTarget(kFaultyId),
+                                aimedAt(fault.answer, *service));
+        if (fault.deletionFails)
+            failing.push_back(kFaultyId);
+        expectedDeletes.push_back(destroyTarget(11));
+        for (int i = 0; i < fault.deletionAttempts; ++i)
+            expectedDeletes.push_back(destroyTarget(kFaultyId));
+        expectedDeletes.push_back(destroyTarget(44));
+        signIn(*program);
+        break;
+    }
+    case Route::RefusedPort: {
+        // Only the second deletion may find the port shut: the sign-in and the first deletion
+        // share the gate's one connection, which the service ends after its second request; the
+        // port is open again once the failure has been reported, before the third deletion.
+        LocalService::Options options;
+        options.keepAliveMaxCount = 2;
+        startService(options);
+        gate = std::make_unique<TcpGate>(service->port());
+        gate->closeAfter(1);
+        startProgram(QString::fromStdString(gate->root()));
+        boxes->onShown([this](const MessageBoxRecorder::Box &box) {
+            if (box.text == deletionFailed(kFaultyId))
+                QVERIFY(gate->open());
+        });
+        failing.push_back(kFaultyId);
+        expectedDeletes = {destroyTarget(11), destroyTarget(44)};
+        signIn(*program);
+        break;
+    }
+    case Route::UnresolvableHost:
+        // A name that resolved for the list cannot fail for one deletion alone: the root is the
+        // program's for its whole life, and the name would be cached. So this program's root never
+        // resolves, its list is read by its own reader as a sign-in would, and every deletion
+        // fails in turn.
+        startService();
+        startProgram(kUnresolvableRoot);
+        program->form1().ReadXMLFile(QString::fromStdString(listBody()));
+        program->form1().hide();
+        platform::showCentred(program->form2().get());
+        failing = {11, kFaultyId, 44};
+        break;
+    }
+    QVERIFY(program->form2().isLoaded());
+    QCOMPARE(list().count(), 4);
+    for (const int row : kCheckedRows)
+        list().setSelected(row, true);
+    service->clearRequests();
+    boxes->clear();
+    boxes->answerNext(platform::vbYes);
+
+    click(program->form2().get(), "Command4");
+
+    QStringList expectedBoxes(kConfirmation);
+    for (const std::int32_t id : failing)
+        expectedBoxes << deletionFailed(id);
+    expectedBoxes << (failing.empty()
+                          ? kCompletion
+                          : QStringLiteral("Quillory could not delete %1 of the 3 selected Direct "
+                                           "Messages from your twitter account.")
+                                .arg(failing.size()));
+    QCOMPARE(boxes->texts(), expectedBoxes);
+    for (std::size_t i = 1; i < boxes->boxes().size(); ++i)
+        QCOMPARE(boxes->boxes()[i].style, boxes->boxes()[i].text == kCompletion ? 64 : 16);
+    QCOMPARE(deletesReceived(), expectedDeletes);
+    QCOMPARE(idsLeft(), fault.route == Route::UnresolvableHost
+                            ? std::vector<std::int64_t>({11, -22, 33, 44})
+                            : std::vector<std::int64_t>({-22, 33}));
+
+    QVERIFY(!program->form2().isLoaded());
+    Form1 &form1 = program->form1();
+    QVERIFY(form1.isVisible());
+    QVERIFY(control<QLineEdit>(form1, "username")->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form1, "password")->text().isEmpty());
+    for (int i = 0; i <= 199; ++i)
+        QCOMPARE(service::module1().DM_IDs[std::size_t(i)], 0);
+    QCOMPARE(service::module1().DM_IDs[200], 4242);
+}
+
+QTEST_MAIN(TestFaults)
+#include "test_faults.moc"

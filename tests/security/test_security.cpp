@@ -1,0 +1,383 @@
+#include "AuthenticationCheck.h"
+#include "ListBox.h"
+#include "ListReader.h"
+#include "MessageBoxRecorder.h"
+#include "Module1.h"
+#include "ProbeAccount.h"
+#include "TcpGate.h"
+#include "WindowDriver.h"
+#include "XmlHttpRequest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+using namespace window_driver;
+using testing_support::LocalService;
+using testing_support::MessageBoxRecorder;
+using testing_support::ScriptedResponse;
+using testing_support::TcpGate;
+
+namespace {
+
+const QString kRetrievalFailed =
+    QStringLiteral("Error encountered while retrieving Direct Messages from your twitter account.");
+
+ScriptedResponse answer(int status, std::string body) {
+    ScriptedResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
+// Memory of the process in KiB, from /proc/self/status: "VmRSS" now, "VmHWM" the peak.
+qint64 memoryKiB(const QByteArray &field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Makes the peak start again from the present size, so that a peak reached by an earlier test
+// cannot hide one reached now.
+bool resetPeakMemory() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+class CollectedRows : public service::MessageRows {
+public:
+    void AddItem(const QString &text) override { texts << text; }
+    QStringList texts;
+};
+
+} // namespace
+
+class TestSecurity : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir certs;
+    bool haveCertificates = false;
+    std::unique_ptr<LocalService> service;
+    std::unique_ptr<MessageBoxRecorder> boxes;
+    std::unique_ptr<Program> program;
+
+    QString certificate(const QString &name) const {
+        return certs.filePath(name + QStringLiteral(".crt"));
+    }
+    QString key(const QString &name) const { return certs.filePath(name + QStringLiteral(".key")); }
+
+    bool makeCertificate(const QString &name, const QString &subject, const QString &altName) {
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                       QStringLiteral("-subj"), subject, QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=") + altName, QStringLiteral("-days"),
+                       QStringLiteral("1"), QStringLiteral("-keyout"), key(name),
+                       QStringLiteral("-out"), certificate(name)});
+        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+            openssl.exitCode() != 0) {
+            qWarning("openssl: %s", openssl.readAll().constData());
+            return false;
+        }
+        return true;
+    }
+
+    void startProgram(const QString &serviceRoot) {
+        program = std::make_unique<Program>(serviceRoot);
+        program->start();
+    }
+
+    // Every text the program has put in front of the user.
+    QStringList everythingShown() {
+        QStringList shown = boxes->texts();
+        if (Form2 *form2 = program->form2().loaded()) {
+            const auto *list = control<platform::ListBox>(*form2, "DM_List");
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+        }
+        shown << program->form1().loginState().strErrorMessage;
+        return shown;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(certs.isValid());
+        haveCertificates =
+            makeCertificate(QStringLiteral("loopback"), QStringLiteral("/CN=127.0.0.1"),
+                            QStringLiteral("IP:127.0.0.1")) &&
+            makeCertificate(QStringLiteral("otherHost"), QStringLiteral("/CN=other.example"),
+                            QStringLiteral("DNS:other.example"));
+    }
+
+    void init() {
+        service::module1() = {};
+        boxes = std::make_unique<MessageBoxRecorder>();
+    }
+
+    void cleanup() {
+        program.reset();
+        boxes.reset();
+        service.reset();
+        platform::requestSettings() = platform::RequestSettings();
+    }
+
+    // A service that cannot prove it is the one addressed never sees a request, so the
+    // credentials never leave.
+    void signInOverTls_data() {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("signsIn");
+        QTest::newRow("self-signed, not trusted") << QStringLiteral("loopback") << false << false;
+        QTest::newRow("trusted, but for another host name")
+            << QStringLiteral("otherHost") << true << false;
+        QTest::newRow("trusted and for this host") << QStringLiteral("loopback") << true << true;
+    }
+
+    void signInOverTls() {
+        QFETCH(QString, certificate);
+        QFETCH(bool, trusted);
+        QFETCH(bool, signsIn);
+        if (!haveCertificates)
+            QSKIP("openssl could not make the test certificates");
+        LocalService::Options options;
+        options.certFile = this->certificate(certificate).toStdString();
+        options.keyFile = key(certificate).toStdString();
+        service = std::make_unique<LocalService>(options);
+        QVERIFY(service->isListening());
+        service->setReceived({dm(11, "one")});
+        QVERIFY(service->root().rfind("https://", 0) == 0);
+        if (trusted)
+            platform::requestSettings().extraCaFile = this->certificate(certificate);
+        startProgram(root(*service));
+
+        signIn(*program);
+
+        if (signsIn) {
+            QCOMPARE(boxes->texts(),
+                     QStringList(QStringLiteral("1 received DMs has been retrieved.")));
+            QCOMPARE(service->requests().size(), std::size_t(1));
+            QCOMPARE(service->requests()[0].password, std::string("wonderland"));
+            return;
+        }
+        QCOMPARE(boxes->texts(), QStringList(kRetrievalFailed));
+        QCOMPARE(boxes->boxes()[0].style, 16);
+        QVERIFY(service->requests().empty());
+        QVERIFY(program->form1().isVisible());
+        QVERIFY(!program->form2().isLoaded());
+        QCOMPARE(control<QLineEdit>(program->form1(), "password")->text(),
+                 QStringLiteral("wonderland"));
+    }
+
+    void externalEntitiesStayOut_data() {
+        // @file@: a file holding the canary; @dtd@: a file declaring the entity `e` as the
+        // canary; @url@: a loopback address that serves the canary to whoever asks.
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        const QString list = QStringLiteral(
+            "<direct-messages type=\"array\"><direct_message><id>11</id><text>&e;</text>"
+            "</direct_message></direct-messages>");
+        const QString error = QStringLiteral(
+            "<hash><request>/direct_messages.xml</request><error>&e;</error></hash>");
+        const struct {
+            const char *name;
+            QString doctype;
+        } declarations[] = {
+            {"entity from a file URL", QStringLiteral("[<!ENTITY e SYSTEM \"file://@file@\">]")},
+            {"entity from a plain path", QStringLiteral("[<!ENTITY e SYSTEM \"@file@\">]")},
+            {"entity from a loopback address",
+             QStringLiteral("[<!ENTITY e SYSTEM \"@url@/e.txt\">]")},
+            {"parameter entity from a file",
+             QStringLiteral("[<!ENTITY % p SYSTEM \"@dtd@\"> %p;]")},
+            {"parameter entity from a loopback address",
+             QStringLiteral("[<!ENTITY % p SYSTEM \"@url@/p.dtd\"> %p;]")},
+            {"external subset from a file", QStringLiteral("SYSTEM \"@dtd@\"")},
+            {"external subset at a loopback address", QStringLiteral("SYSTEM \"@url@/s.dtd\"")},
+        };
+        for (const auto &declaration : declarations) {
+            QTest::addRow("list, %s", declaration.name)
+                << 200
+                << QStringLiteral("<!DOCTYPE direct-messages %1>%2").arg(declaration.doctype, list);
+            QTest::addRow("error document, %s", declaration.name)
+                << 401 << QStringLiteral("<!DOCTYPE hash %1>%2").arg(declaration.doctype, error);
+        }
+    }
+
+    void externalEntitiesStayOut() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString canary = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString filePath = dir.filePath(QStringLiteral("canary.txt"));
+        const QString dtdPath = dir.filePath(QStringLiteral("canary.dtd"));
+        for (const auto &[path, content] :
+             {std::pair{filePath, canary},
+              std::pair{dtdPath, QStringLiteral("<!ENTITY e \"%1\">").arg(canary)}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.toUtf8());
+        }
+        LocalService address;
+        for (int i = 0; i < 3; ++i)
+            address.scriptNext(
+                "GET", "/",
+                answer(200, QStringLiteral("<!ENTITY e \"%1\">").arg(canary).toStdString()));
+        TcpGate counted(address.port());
+        QVERIFY(counted.isListening());
+        body.replace(QStringLiteral("@file@"), filePath)
+            .replace(QStringLiteral("@dtd@"), dtdPath)
+            .replace(QStringLiteral("@url@"), QString::fromStdString(counted.root()));
+
+        service = std::make_unique<LocalService>();
+        service->scriptNext("GET", "/direct_messages.xml", answer(status, body.toStdString()));
+        startProgram(root(*service));
+#ifdef Q_OS_LINUX
+        // A file opened but not shown is a read all the same.
+        const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watcher >= 0);
+        QVERIFY(inotify_add_watch(watcher, QFile::encodeName(dir.path()).constData(),
+                                  IN_OPEN | IN_ACCESS) >= 0);
+#endif
+
+        signIn(*program);
+
+        QVERIFY(!boxes->texts().isEmpty());
+        for (const QString &text : everythingShown())
+            QVERIFY2(!text.contains(canary), qPrintable(text));
+        QCOMPARE(counted.accepted(), 0);
+        QVERIFY(address.requests().empty());
+#ifdef Q_OS_LINUX
+        alignas(inotify_event) char events[4096];
+        const ssize_t got = read(watcher, events, sizeof events);
+        close(watcher);
+        QCOMPARE(got, ssize_t(-1));
+#endif
+    }
+
+    void entityBombsStayBounded_data() {
+        QTest::addColumn<QString>("body");
+        QString laughs = QStringLiteral("<!ENTITY l0 'lollollollollollollollollollol'>");
+        for (int level = 1; level <= 12; ++level) {
+            QString refs;
+            for (int k = 0; k < 10; ++k)
+                refs += QStringLiteral("&l%1;").arg(level - 1);
+            laughs += QStringLiteral("<!ENTITY l%1 '%2'>").arg(level).arg(refs);
+        }
+        const QString big = QStringLiteral("<!ENTITY big '%1'>").arg(QString(100000, u'x'));
+        QString bigs;
+        for (int i = 0; i < 10000; ++i)
+            bigs += QStringLiteral("&big;");
+
+        QTest::newRow("laughs in the error text")
+            << QStringLiteral("<!DOCTYPE hash [%1]><hash><error>&l12;</error></hash>").arg(laughs);
+        QTest::newRow("laughs in a message text")
+            << QStringLiteral("<!DOCTYPE direct-messages [%1]><direct-messages><direct_message>"
+                              "<id>1</id><text>&l12;</text></direct_message></direct-messages>")
+                   .arg(laughs);
+        QTest::newRow("laughs in an attribute")
+            << QStringLiteral("<!DOCTYPE hash [%1]><hash a='&l12;'><error>x</error></hash>")
+                   .arg(laughs);
+        QTest::newRow("recursive entities")
+            << QStringLiteral("<!DOCTYPE hash [<!ENTITY a '&b;'><!ENTITY b '&a;'>]>"
+                              "<hash><error>&a;</error></hash>");
+        QTest::newRow("quadratic blowup in a message text")
+            << QStringLiteral("<!DOCTYPE direct-messages [%1]><direct-messages><direct_message>"
+                              "<id>1</id><text>%2</text></direct_message></direct-messages>")
+                   .arg(big, bigs);
+        QTest::newRow("quadratic blowup in an attribute")
+            << QStringLiteral("<!DOCTYPE hash [%1]><hash a='%2'><error>x</error></hash>")
+                   .arg(big, bigs);
+    }
+
+    // Fully expanded these would be gigabytes: each reading must end soon, small, and either
+    // find nothing or report its failure.
+    void entityBombsStayBounded() {
+        QFETCH(QString, body);
+        const qint64 limitKiB = 100 * 1024;
+
+        QVERIFY(resetPeakMemory());
+        qint64 before = memoryKiB("VmRSS");
+        QElapsedTimer timer;
+        timer.start();
+        QString errorText = QStringLiteral("before");
+        const bool accepted = service::CheckAuthenticationStatus(body, errorText, boxes->fn());
+        QVERIFY2(timer.elapsed() < 1000, "the check did not finish within a second");
+        QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the check grew memory past 100 MB");
+        // Either no `hash` was found, or a rejection was read whole, or the check said it failed.
+        if (accepted)
+            QCOMPARE(errorText, QStringLiteral("Nothing"));
+        if (!boxes->boxes().empty())
+            QCOMPARE(boxes->texts(), QStringList(QStringLiteral("Error encountered while "
+                                                                "authenticating your account "
+                                                                "with twitter.")));
+        QVERIFY(errorText.size() <= body.size());
+        boxes->clear();
+
+        service::Module1 module;
+        CollectedRows rows;
+        QVERIFY(resetPeakMemory());
+        before = memoryKiB("VmRSS");
+        timer.restart();
+        service::ReadXMLFile(
+            body, module, [&rows]() -> service::MessageRows & { return rows; }, boxes->fn());
+        QVERIFY2(timer.elapsed() < 1000, "the reader did not finish within a second");
+        QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the reader grew memory past 100 MB");
+        QVERIFY(rows.texts.isEmpty());
+        if (module.DM_Count != 0)
+            QCOMPARE(boxes->texts(), QStringList(QStringLiteral(
+                                         "Error encountered while parsing the XML response.")));
+    }
+
+    // The password goes to the service and nowhere else: a whole session, run in a process of its
+    // own with every Qt logging category switched on, writes neither the password nor an
+    // Authorization header to its standard output or error.
+    void credentialsNeverReachTheOutput() {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=true"));
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(QUILLORY_SESSION_PROBE), {});
+        QVERIFY2(probe.waitForFinished(120000), "the session probe did not finish");
+        const QByteArray out = probe.readAllStandardOutput();
+        const QByteArray err = probe.readAllStandardError();
+        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+                 err.constData());
+        QVERIFY(out.contains(probe_account::kDoneMarker));
+        QVERIFY(err.contains(probe_account::kDoneMarker));
+
+        const QByteArray user = probe_account::kUser;
+        const QByteArrayList secrets = {
+            probe_account::kPassword,
+            probe_account::kWrongPassword,
+            (user + ':' + probe_account::kPassword).toBase64(),
+            (user + ':' + probe_account::kWrongPassword).toBase64(),
+            "authorization",
+        };
+        for (const QByteArray &channel : {out, err}) {
+            const QByteArray lower = channel.toLower();
+            for (const QByteArray &secret : secrets)
+                QVERIFY2(!lower.contains(secret.toLower()), secret.constData());
+        }
+    }
+};
+
+QTEST_MAIN(TestSecurity)
+#include "test_security.moc"
