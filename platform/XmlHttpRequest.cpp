@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -59,7 +60,28 @@ public:
 
     CURLSH *handle() const { return handle_.get(); }
 
+    // Request objects come and go one per request; their easy handles stay. curl_easy_perform
+    // gives a new handle its own multi handle, wake-up socket pair included, and on a kept-alive
+    // connection that set-up and its clean-up cost about a third of the client's time per request.
+    EasyHandle takeIdle() {
+        std::lock_guard<std::mutex> lock(idleMutex_);
+        if (idle_.empty())
+            return EasyHandle(curl_easy_init());
+        EasyHandle easy = std::move(idle_.back());
+        idle_.pop_back();
+        return easy;
+    }
+
+    void putIdle(EasyHandle easy) {
+        curl_easy_reset(easy.get());
+        std::lock_guard<std::mutex> lock(idleMutex_);
+        if (idle_.size() < kIdleLimit)
+            idle_.push_back(std::move(easy));
+    }
+
 private:
+    static constexpr std::size_t kIdleLimit = 4;
+
     static void lock(CURL *, curl_lock_data data, curl_lock_access, void *self) {
         static_cast<SharedState *>(self)->mutexFor(data).lock();
     }
@@ -74,6 +96,9 @@ private:
     // Declared before the handle so that they outlive its clean-up, which takes the locks.
     std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
     ShareHandle handle_;
+    // After the share handle: they are cleaned up first, while it still exists.
+    std::mutex idleMutex_;
+    std::vector<EasyHandle> idle_;
 };
 
 SharedState &sharedState() {
@@ -100,6 +125,9 @@ RequestCounters requestCounters() {
 
 struct XmlHttpRequest::Impl {
     EasyHandle easy;
+    // The handle goes back to the shared pool when done. Only requests that share connections
+    // may use a pooled handle: a reset leaves the share handle attached.
+    bool pooled = false;
     std::string body;
     long status = 0;
     bool opened = false;
@@ -125,11 +153,16 @@ struct XmlHttpRequest::Impl {
         const auto *impl = static_cast<Impl *>(self);
         return std::chrono::steady_clock::now() - impl->lastByte > impl->stallTimeout ? 1 : 0;
     }
+
+    ~Impl() {
+        if (pooled && easy)
+            sharedState().putIdle(std::move(easy));
+    }
 };
 
 XmlHttpRequest::XmlHttpRequest() : impl_(std::make_unique<Impl>()) {
-    initialiseCurl();
-    impl_->easy.reset(curl_easy_init());
+    impl_->easy = sharedState().takeIdle();
+    impl_->pooled = true;
     if (!impl_->easy)
         throw Failure("the request object could not be created");
 }
@@ -146,6 +179,14 @@ void XmlHttpRequest::open(const QString &method, const QString &url, bool async,
         throw Failure("a request needs a method");
 
     const RequestSettings &settings = requestSettings();
+    if (!settings.reuseConnections && impl_->pooled) {
+        sharedState().putIdle(std::move(impl_->easy));
+        impl_->pooled = false;
+        impl_->easy.reset(curl_easy_init());
+        if (!impl_->easy)
+            throw Failure("the request could not be opened");
+    }
+    impl_->pooled = settings.reuseConnections;
     CURL *easy = impl_->easy.get();
     curl_easy_reset(easy);
     impl_->opened = false;

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void slowButSteadyAnswerIsNoStall();
     void https_data();
     void https();
+    void tlsSessionsAreResumed_data();
+    void tlsSessionsAreResumed();
 
 private:
     bool makeCertificate(const QString &name, const QString &subject, const QString &altName);
@@ -458,6 +460,43 @@ void TestRequest::https() {
         QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
     QCOMPARE(service.requests().size(), std::size_t(3));
     QCOMPARE(service.connectionsUsed(), std::size_t(1));
+}
+
+void TestRequest::tlsSessionsAreResumed_data() {
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<int>("requestsPerConnection");
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<int>("fullHandshakes");
+
+    QTest::newRow("one kept-alive connection") << true << 100 << 1 << 1;
+    QTest::newRow("service closes every second request") << true << 2 << 3 << 1;
+    QTest::newRow("reuse off") << false << 100 << 6 << 6;
+}
+
+// A connection the service closed is replaced by one that resumes the TLS session, so that a long
+// bulk deletion pays for one full handshake however often the service ends its connections.
+void TestRequest::tlsSessionsAreResumed() {
+    QFETCH(bool, reuse);
+    QFETCH(int, requestsPerConnection);
+    QFETCH(int, connections);
+    QFETCH(int, fullHandshakes);
+    if (!haveCertificates_)
+        QSKIP("openssl could not make the test certificates");
+    platform::requestSettings().reuseConnections = reuse;
+    platform::requestSettings().extraCaFile = certificate(QStringLiteral("loopback"));
+    LocalService::Options options;
+    options.certFile = certificate(QStringLiteral("loopback")).toStdString();
+    options.keyFile = key(QStringLiteral("loopback")).toStdString();
+    options.keepAliveMaxCount = std::size_t(requestsPerConnection);
+    LocalService service(options);
+    QVERIFY(service.isListening());
+
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+
+    QCOMPARE(service.connectionsUsed(), std::size_t(connections));
+    QCOMPARE(service.tlsHandshakes().full, std::size_t(fullHandshakes));
+    QCOMPARE(service.tlsHandshakes().resumed, std::size_t(connections - fullHandshakes));
 }
 
 QTEST_GUILESS_MAIN(TestRequest)

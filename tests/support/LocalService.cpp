@@ -1,6 +1,7 @@
 #include "LocalService.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -208,23 +209,59 @@ struct LocalService::Impl {
     std::vector<StoredMessage> sent;
     std::deque<Script> scripts;
     std::vector<RecordedRequest> requests;
+    TlsHandshakes handshakes;
+    std::chrono::nanoseconds answering{0};
     std::function<void(const RecordedRequest &, int)> observer;
 
     // False when the service is shutting down.
     bool wait(std::chrono::milliseconds delay) {
         if (delay <= std::chrono::milliseconds::zero())
             return true;
+        // A timer wakes a thread up to a hundred microseconds late, which over a run of short
+        // delays adds up to time the benchmarks would charge to the client: sleep to just short of
+        // the deadline, then spin.
+        const auto deadline = std::chrono::steady_clock::now() + delay;
         std::unique_lock<std::mutex> lock(mutex);
-        return !stopped.wait_for(lock, delay, [this] { return stopping; });
+        if (stopped.wait_until(lock, deadline - std::chrono::microseconds(300),
+                               [this] { return stopping; }))
+            return false;
+        lock.unlock();
+        while (std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        lock.lock();
+        return !stopping;
     }
 
     void handle(const httplib::Request &req, httplib::Response &res);
     int answerScripted(const httplib::Request &req, httplib::Response &res,
                        ScriptedResponse script);
     int answer(const httplib::Request &req, httplib::Response &res, const RecordedRequest &record);
+    static void countHandshake(const SSL *ssl, int where, int);
 };
 
+namespace {
+
+// Where the service that counts a TLS context's handshakes is kept in that context.
+int serviceIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+} // namespace
+
+void LocalService::Impl::countHandshake(const SSL *ssl, int where, int) {
+    if ((where & SSL_CB_HANDSHAKE_DONE) == 0)
+        return;
+    auto *impl = static_cast<LocalService::Impl *>(
+        SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), serviceIndex()));
+    if (impl == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(impl->mutex);
+    ++(SSL_session_reused(ssl) ? impl->handshakes.resumed : impl->handshakes.full);
+}
+
 void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &res) {
+    const auto start = std::chrono::steady_clock::now();
     RecordedRequest record;
     record.method = req.method;
     record.target = req.target;
@@ -268,6 +305,10 @@ void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &
     int status = 0;
     if (wait(options.delay))
         status = script ? answerScripted(req, res, std::move(*script)) : answer(req, res, record);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answering += std::chrono::steady_clock::now() - start;
+    }
     if (observe)
         observe(record, status);
 }
@@ -382,16 +423,28 @@ LocalService::LocalService(Options options) : impl_(std::make_unique<Impl>()) {
     Impl &impl = *impl_;
     impl.options = std::move(options);
     const Options &opts = impl.options;
-    if (!opts.certFile.empty() && !opts.keyFile.empty())
-        impl.server =
+    if (!opts.certFile.empty() && !opts.keyFile.empty()) {
+        auto tls =
             std::make_unique<httplib::SSLServer>(opts.certFile.c_str(), opts.keyFile.c_str());
-    else
+        if (SSL_CTX *context = tls->ssl_context()) {
+            SSL_CTX_set_ex_data(context, serviceIndex(), &impl);
+            SSL_CTX_set_info_callback(context, &Impl::countHandshake);
+        }
+        impl.server = std::move(tls);
+    } else {
         impl.server = std::make_unique<httplib::Server>();
+    }
     httplib::Server &server = *impl.server;
     if (!server.is_valid())
         return;
 
     server.set_tcp_nodelay(true);
+    // cpp-httplib's own options add SO_REUSEPORT, with which a second service on a taken port
+    // would bind "successfully" and share it.
+    server.set_socket_options([](int sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_keep_alive_timeout(opts.keepAliveTimeoutSeconds);
     server.set_keep_alive_max_count(opts.keepAliveMaxCount);
     const auto handler = [&impl](const httplib::Request &req, httplib::Response &res) {
@@ -488,6 +541,8 @@ std::vector<RecordedRequest> LocalService::requests() const {
 void LocalService::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->requests.clear();
+    impl_->handshakes = {};
+    impl_->answering = {};
 }
 
 std::size_t LocalService::connectionsUsed() const {
@@ -496,6 +551,16 @@ std::size_t LocalService::connectionsUsed() const {
     for (const RecordedRequest &request : impl_->requests)
         ports.insert(request.remotePort);
     return ports.size();
+}
+
+LocalService::TlsHandshakes LocalService::tlsHandshakes() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->handshakes;
+}
+
+std::chrono::nanoseconds LocalService::answeringTime() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->answering;
 }
 
 void LocalService::setRequestObserver(

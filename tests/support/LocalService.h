@@ -62,7 +62,7 @@ public:
         // Both set: HTTPS with this certificate and key (PEM files).
         std::string certFile;
         std::string keyFile;
-        // Every answer waits this long first.
+        // Every answer waits this long first, to within a few microseconds.
         std::chrono::milliseconds delay{0};
         int keepAliveTimeoutSeconds = 5;
         // Requests one connection may carry before the service closes it.
@@ -94,6 +94,17 @@ public:
     void clearRequests();
     // Distinct connections that carried a request since start or the last clearRequests().
     std::size_t connectionsUsed() const;
+
+    // TLS handshakes the service completed since start or the last clearRequests(): full ones,
+    // and those that resumed an earlier session. Both stay 0 over HTTP.
+    struct TlsHandshakes {
+        std::size_t full = 0;
+        std::size_t resumed = 0;
+    };
+    TlsHandshakes tlsHandshakes() const;
+    // Time spent answering, its delays included, since start or the last clearRequests(): a run
+    // of sequential requests can take no less.
+    std::chrono::nanoseconds answeringTime() const;
 
     // Called after each answered request with the status sent (the demo prints it); 0 when a
     // script dropped the connection instead.

@@ -42,9 +42,8 @@ bool isIpAddress(const QString &text) {
            inet_pton(AF_INET6, address.c_str(), buffer) == 1;
 }
 
-// Why `host` and `port` cannot be listened on, or empty when they can. cpp-httplib binds with
-// SO_REUSEPORT, which would let this service share a port another server already listens on, so
-// the port is tried first the ordinary way.
+// Why `host` and `port` cannot be listened on, or empty when they can: the service itself only
+// says whether it listens, and the user deserves the reason.
 QString whyNotListenable(const std::string &host, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;

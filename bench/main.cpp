@@ -1,0 +1,68 @@
+// The benchmarks, run by scripts/bench.sh. Besides Google Benchmark's own flags it takes
+// --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N.
+#include "Benchmarks.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool takeOption(const char *argument, const char *name, QString &value) {
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0 || argument[length] != '=')
+        return false;
+    value = QString::fromLocal8Bit(argument + length + 1);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Quillory"));
+
+    bench::Context context;
+    const QDir here(QCoreApplication::applicationDirPath());
+    context.launcher = here.filePath(QStringLiteral("quillory-bench-shown"));
+    context.minimalQt = here.filePath(QStringLiteral("quillory-bench-minimal-qt"));
+    std::vector<char *> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        QString number;
+        if (takeOption(argv[i], "--out-dir", context.outputDir))
+            continue;
+        if (takeOption(argv[i], "--soak-cycles", number)) {
+            context.soakCycles = number.toInt();
+            continue;
+        }
+        if (takeOption(argv[i], "--soak-messages", number)) {
+            context.soakMessages = number.toInt();
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int benchArgc = int(rest.size());
+    rest.push_back(nullptr);
+    benchmark::Initialize(&benchArgc, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, rest.data()))
+        return 1;
+
+    if (!bench::Certificate::loopback().isValid())
+        qWarning("no certificate: the HTTPS benchmarks will fail");
+    bench::registerDeletionBenchmarks(context);
+    bench::registerSignInBenchmarks(context);
+    bench::registerStartUpBenchmarks(context);
+    bench::registerSoakBenchmark(context);
+    benchmark::RunSpecifiedBenchmarks();
+    bench::printSummary(context);
+    benchmark::Shutdown();
+    return 0;
+}
