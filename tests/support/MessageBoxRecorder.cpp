@@ -11,9 +11,13 @@ MessageBoxRecorder::MessageBoxRecorder() {
         [this](const QString &text, int style) { return answer(text, style); });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { platform::clearMessageBoxOverride(); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    platform::clearMessageBoxOverride();
+}
 
-void MessageBoxRecorder::answerNext(int answer) { answers_.push_back(answer); }
+void MessageBoxRecorder::answerNext(int answer) {
+    answers_.push_back(answer);
+}
 
 void MessageBoxRecorder::onShown(std::function<void(const Box &)> check) {
     onShown_ = std::move(check);
