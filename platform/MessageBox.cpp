@@ -33,6 +33,8 @@ QMessageBox::Icon iconFor(int style) {
 std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, int style) {
     auto box = std::make_unique<QMessageBox>(iconFor(style), QApplication::applicationName(), text);
     box->setWindowModality(Qt::ApplicationModal);
+    // Texts can carry what the service sent: never let them render as markup or links.
+    box->setTextFormat(Qt::PlainText);
     if ((style & 0x0F) == vbYesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);

@@ -128,6 +128,7 @@ void Form1::signIn() {
         bool listed = false;
         state_.strResponse = GetDirectMessages(&listed);
         if (!listed) {
+            state_.blnAuthenticated = false;
             // No list arrived: that is no sign-in, and the user keeps what was typed.
             setSignInCaption(QStringLiteral("Authenticate"));
             return;

@@ -281,6 +281,19 @@ private Q_SLOTS:
         QVERIFY(!form1().loginState().blnAuthenticated);
     }
 
+    void failedListRequestUndoesAnEarlierAcceptance() {
+        signIn(*program);
+        QVERIFY(form1().loginState().blnAuthenticated);
+        QVERIFY(program->form2().get().close());
+        ScriptedResponse closed;
+        closed.kind = ScriptedResponse::Kind::CloseWithoutAnswer;
+        service->scriptNext("GET", "/direct_messages.xml", closed);
+        service->scriptNext("GET", "/direct_messages.xml", closed);
+        signIn(*program);
+        QVERIFY(!form1().loginState().blnAuthenticated);
+        QVERIFY(form1().isVisible());
+    }
+
     void unreachableServiceIsNoSignIn() {
         Program offline(QStringLiteral("http://127.0.0.1:1"));
         offline.start();
