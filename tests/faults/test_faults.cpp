@@ -12,6 +12,7 @@
 #include <optional>
 
 using namespace window_driver;
+using testing_support::answer;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
@@ -99,15 +100,6 @@ struct Fault {
     std::optional<QStringList> listedRows;
     bool deletionFails = true;
 };
-
-ScriptedResponse answer(int status, std::string body,
-                        std::string contentType = "application/xml; charset=utf-8") {
-    ScriptedResponse response;
-    response.status = status;
-    response.body = std::move(body);
-    response.contentType = std::move(contentType);
-    return response;
-}
 
 ScriptedResponse broken(ScriptedResponse::Kind kind) {
     ScriptedResponse response = answer(200, listBody());

@@ -23,6 +23,7 @@
 #endif
 
 using namespace window_driver;
+using testing_support::answer;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
@@ -32,13 +33,6 @@ namespace {
 
 const QString kRetrievalFailed =
     QStringLiteral("Error encountered while retrieving Direct Messages from your twitter account.");
-
-ScriptedResponse answer(int status, std::string body) {
-    ScriptedResponse response;
-    response.status = status;
-    response.body = std::move(body);
-    return response;
-}
 
 // Memory of the process in KiB, from /proc/self/status: "VmRSS" now, "VmHWM" the peak.
 qint64 memoryKiB(const QByteArray &field) {

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+using testing_support::answer;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
@@ -11,13 +12,6 @@ using testing_support::ScriptedResponse;
 namespace {
 
 const service::Credentials account{QStringLiteral("alice"), QStringLiteral("wonderland")};
-
-ScriptedResponse answer(int status, std::string body) {
-    ScriptedResponse response;
-    response.status = status;
-    response.body = std::move(body);
-    return response;
-}
 
 } // namespace
 

@@ -590,6 +590,14 @@ std::string LocalService::messageDocument(const StoredMessage &message) {
     return out.str();
 }
 
+ScriptedResponse answer(int status, std::string body, std::string contentType) {
+    ScriptedResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    response.contentType = std::move(contentType);
+    return response;
+}
+
 std::vector<StoredMessage> numberedMessages(int count, std::int64_t first) {
     std::vector<StoredMessage> messages;
     for (int i = 0; i < count; ++i) {

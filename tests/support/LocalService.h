@@ -120,6 +120,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A scripted answer with this status and body.
+ScriptedResponse answer(int status, std::string body,
+                        std::string contentType = "application/xml; charset=utf-8");
+
 // Messages with ids first, first+1, ... and texts "Message <id>".
 std::vector<StoredMessage> numberedMessages(int count, std::int64_t first = 1000);
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 using namespace window_driver;
+using testing_support::answer;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
@@ -21,13 +22,6 @@ const QString advice = QStringLiteral(
 
 std::string errorBody(const std::string &text) {
     return LocalService::errorDocument("/direct_messages.xml?count=200", text);
-}
-
-ScriptedResponse answer(int status, std::string body) {
-    ScriptedResponse response;
-    response.status = status;
-    response.body = std::move(body);
-    return response;
 }
 
 } // namespace
