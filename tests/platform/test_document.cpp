@@ -1,3 +1,4 @@
+#include "CanaryFiles.h"
 #include "XmlDocument.h"
 
 #include <QCoreApplication>
@@ -9,15 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QUuid>
 
 #include <memory>
-
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <sys/inotify.h>
-#include <unistd.h>
-#endif
 
 using platform::XmlDocument;
 using platform::XmlNode;
@@ -274,47 +268,22 @@ void TestDocument::externalEntitiesAreNeverRead_data() {
 void TestDocument::externalEntitiesAreNeverRead() {
     QFETCH(QString, body);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString canary = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString textPath = dir.filePath(QStringLiteral("secret.txt"));
-    const QString dtdPath = dir.filePath(QStringLiteral("secret.dtd"));
-    QFile text(textPath);
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write(canary.toUtf8());
-    text.close();
-    QFile dtd(dtdPath);
-    QVERIFY(dtd.open(QIODevice::WriteOnly));
-    dtd.write(QStringLiteral("<!ENTITY e '%1'>").arg(canary).toUtf8());
-    dtd.close();
-
-#ifdef Q_OS_LINUX
-    // Seeing the value is not the only way to notice a read: a DTD loaded but not substituted
-    // shows nothing, so watch the files being opened as well.
-    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(watcher >= 0);
-    QVERIFY(inotify_add_watch(watcher, QFile::encodeName(dir.path()).constData(),
-                              IN_OPEN | IN_ACCESS) >= 0);
-#endif
+    testing_support::CanaryFiles bait;
+    QVERIFY(bait.isValid());
 
     XmlDocument doc;
-    body.replace(QStringLiteral("@text@"), textPath).replace(QStringLiteral("@dtd@"), dtdPath);
+    body.replace(QStringLiteral("@text@"), bait.textPath())
+        .replace(QStringLiteral("@dtd@"), bait.dtdPath());
     doc.loadXML(body);
     QStringList values;
     const XmlNodeList roots = doc.getElementsByTagName(QStringLiteral("r"));
     for (int i = 0; i < roots.length(); ++i)
         collectValues(roots.item(i), values);
     for (const QString &value : values)
-        QVERIFY2(!value.contains(canary), qPrintable(value));
-
-#ifdef Q_OS_LINUX
-    alignas(inotify_event) char events[4096];
-    const ssize_t got = read(watcher, events, sizeof events);
-    const int readError = errno;
-    close(watcher);
-    QCOMPARE(got, ssize_t(-1));
-    QCOMPARE(readError, EAGAIN);
-#endif
+        QVERIFY2(!value.contains(bait.canary()), qPrintable(value));
+    // Seeing the value is not the only way to notice a read: a DTD loaded but not substituted
+    // shows nothing.
+    QVERIFY(!bait.wasOpened());
 }
 
 void TestDocument::externalEntitiesNeverReachTheNetwork() {

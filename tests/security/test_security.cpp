@@ -1,4 +1,5 @@
 #include "AuthenticationCheck.h"
+#include "CanaryFiles.h"
 #include "ListBox.h"
 #include "ListReader.h"
 #include "MessageBoxRecorder.h"
@@ -13,14 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <memory>
-
-#ifdef Q_OS_LINUX
-#include <sys/inotify.h>
-#include <unistd.h>
-#endif
 
 using namespace window_driver;
 using testing_support::answer;
@@ -216,53 +211,30 @@ private Q_SLOTS:
     void externalEntitiesStayOut() {
         QFETCH(int, status);
         QFETCH(QString, body);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString canary = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString filePath = dir.filePath(QStringLiteral("canary.txt"));
-        const QString dtdPath = dir.filePath(QStringLiteral("canary.dtd"));
-        for (const auto &[path, content] :
-             {std::pair{filePath, canary},
-              std::pair{dtdPath, QStringLiteral("<!ENTITY e \"%1\">").arg(canary)}}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content.toUtf8());
-        }
+        testing_support::CanaryFiles bait;
+        QVERIFY(bait.isValid());
         LocalService address;
         for (int i = 0; i < 3; ++i)
-            address.scriptNext(
-                "GET", "/",
-                answer(200, QStringLiteral("<!ENTITY e \"%1\">").arg(canary).toStdString()));
+            address.scriptNext("GET", "/", answer(200, bait.dtd().toStdString()));
         TcpGate counted(address.port());
         QVERIFY(counted.isListening());
-        body.replace(QStringLiteral("@file@"), filePath)
-            .replace(QStringLiteral("@dtd@"), dtdPath)
+        body.replace(QStringLiteral("@file@"), bait.textPath())
+            .replace(QStringLiteral("@dtd@"), bait.dtdPath())
             .replace(QStringLiteral("@url@"), QString::fromStdString(counted.root()));
 
         service = std::make_unique<LocalService>();
         service->scriptNext("GET", "/direct_messages.xml", answer(status, body.toStdString()));
         startProgram(root(*service));
-#ifdef Q_OS_LINUX
-        // A file opened but not shown is a read all the same.
-        const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watcher >= 0);
-        QVERIFY(inotify_add_watch(watcher, QFile::encodeName(dir.path()).constData(),
-                                  IN_OPEN | IN_ACCESS) >= 0);
-#endif
 
         signIn(*program);
 
         QVERIFY(!boxes->texts().isEmpty());
         for (const QString &text : everythingShown())
-            QVERIFY2(!text.contains(canary), qPrintable(text));
+            QVERIFY2(!text.contains(bait.canary()), qPrintable(text));
         QCOMPARE(counted.accepted(), 0);
         QVERIFY(address.requests().empty());
-#ifdef Q_OS_LINUX
-        alignas(inotify_event) char events[4096];
-        const ssize_t got = read(watcher, events, sizeof events);
-        close(watcher);
-        QCOMPARE(got, ssize_t(-1));
-#endif
+        // A file opened but not shown is a read all the same.
+        QVERIFY(!bait.wasOpened());
     }
 
     void entityBombsStayBounded_data() {
