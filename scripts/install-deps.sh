@@ -7,7 +7,7 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libssl-dev
-    openssl curl xvfb xauth
+    openssl curl xvfb xauth libxcb-damage0-dev
     libbenchmark-dev
     fonts-dejavu-core fonts-noto-color-emoji
 )
