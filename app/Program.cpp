@@ -1,7 +1,10 @@
 #include "Program.h"
 
+#include "FirstFrame.h"
 #include "FixedWindow.h"
+#include "MessageBox.h"
 #include "Module1.h"
+#include "TransportLoader.h"
 
 Program::Program(const QString &serviceRoot)
     : form1_(serviceRoot), form2_([this] { return new Form2(form1_, service::module1()); },
@@ -20,5 +23,10 @@ Program::Program(const QString &serviceRoot)
 }
 
 void Program::start() {
+    // The transport's libraries and the boxes' icons are needed only once the user acts.
+    platform::afterFirstFrame(form1_, [] {
+        platform::preloadTransport();
+        platform::warmMessageBoxIcons();
+    });
     platform::showCentred(form1_);
 }

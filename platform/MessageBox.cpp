@@ -1,7 +1,13 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <utility>
 
@@ -28,7 +34,43 @@ QMessageBox::Icon iconFor(int style) {
     }
 }
 
+// A text can carry what the service sent, of any shape: a box taller than the screen would put
+// its buttons out of reach. Such a text scrolls inside the box instead.
+void keepButtonsOnScreen(QMessageBox &box) {
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (label == nullptr || grid == nullptr || screen == nullptr)
+        return;
+    const QSize room = screen->availableGeometry().size() / 2;
+    const QFontMetrics metrics(label->font());
+    const QRect natural = metrics.boundingRect(QRect(0, 0, room.width(), 0),
+                                               Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    if (natural.height() <= room.height())
+        return;
+
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(label);
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("qt_msgbox_scrollarea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    area->setFixedSize(room);
+    grid->addWidget(area, row, column, rowSpan, columnSpan);
+}
+
 } // namespace
+
+void warmMessageBoxIcons() {
+    QStyle *style = QApplication::style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxCritical,
+          QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxQuestion})
+        (void)style->standardIcon(icon).pixmap(size, size);
+}
 
 std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, int style) {
     auto box = std::make_unique<QMessageBox>(iconFor(style), QApplication::applicationName(), text);
@@ -42,6 +84,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, int style) {
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    keepButtonsOnScreen(*box);
     return box;
 }
 

@@ -1,5 +1,7 @@
 #include "XmlDocument.h"
 
+#include "MarkupLimits.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -36,8 +38,8 @@ using ParserCtxt = std::unique_ptr<xmlParserCtxt, ParserCtxtFree>;
 // Without NOENT, DTDLOAD, DTDATTR or DTDVALID libxml2 neither fetches an external subset nor
 // substitutes entities into the tree, and without HUGE its amplification limits apply.
 // IGNORE_ENC: the text is already decoded, so a declared encoding must not decode it again.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
 
 bool isElement(const xmlNode *node) {
     return node->type == XML_ELEMENT_NODE;
@@ -73,6 +75,45 @@ void collectElements(xmlNode *parent, const QByteArray &name, std::vector<xmlNod
         if (node != nullptr)
             node = node->next;
     }
+}
+
+// The last text loaded while an XmlParseReuse lives, and what it gave.
+struct ParseCache {
+    int scopes = 0;
+    QString text;
+    std::shared_ptr<xmlDoc> doc;
+    bool wellFormed = false;
+};
+
+ParseCache &parseCache() {
+    static ParseCache cache;
+    return cache;
+}
+
+std::shared_ptr<xmlDoc> parse(const QString &text) {
+    // A byte-order mark left in the text becomes a UTF-8 one, which libxml2 skips.
+    const QByteArray utf8 = text.toUtf8();
+    // U+0000 is never part of a well-formed document. Without it, UTF-8 is what libxml2 detects
+    // from the first bytes, so no encoding is named below: naming one sends the whole input
+    // through a converter that refuses any document over 10 MB as a "huge input lookup".
+    if (utf8.isEmpty() || utf8.size() > INT_MAX || utf8.contains('\0'))
+        return nullptr;
+    if (!withinMarkupLimits(utf8))
+        return nullptr;
+
+    ParserCtxt ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        return nullptr;
+    ctxt->sax->serror = dropError;
+
+    std::shared_ptr<xmlDoc> doc(xmlCtxtReadMemory(ctxt.get(), utf8.constData(),
+                                                  static_cast<int>(utf8.size()), nullptr, nullptr,
+                                                  kParseOptions),
+                                [](xmlDoc *freed) { xmlFreeDoc(freed); });
+    // An undeclared prefix is an error of the namespace rules, which libxml2 reports but keeps.
+    if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed)
+        return nullptr;
+    return doc;
 }
 
 [[noreturn]] void missingNode() {
@@ -121,10 +162,6 @@ XmlNode XmlNodeList::item(int n) const {
     return XmlNode(nodes_[static_cast<std::size_t>(n)]);
 }
 
-void XmlDocument::DocFree::operator()(_xmlDoc *doc) const {
-    xmlFreeDoc(doc);
-}
-
 XmlDocument::XmlDocument() {
     initialiseOnce();
 }
@@ -135,31 +172,18 @@ void XmlDocument::setAsync(const QString &) {}
 
 bool XmlDocument::loadXML(const QString &text) {
     doc_.reset();
-
-    // A byte-order mark left in the text becomes a UTF-8 one, which libxml2 skips.
-    const QByteArray utf8 = text.toUtf8();
-    // U+0000 is never part of a well-formed document. Without it, UTF-8 is what libxml2 detects
-    // from the first bytes, so no encoding is named below: naming one sends the whole input
-    // through a converter that refuses any document over 10 MB as a "huge input lookup".
-    if (utf8.isEmpty() || utf8.size() > INT_MAX || utf8.contains('\0'))
-        return false;
-
-    ParserCtxt ctxt(xmlNewParserCtxt());
-    if (!ctxt)
-        return false;
-    ctxt->sax->serror = dropError;
-
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), utf8.constData(), static_cast<int>(utf8.size()),
-                                      nullptr, nullptr, kParseOptions);
-    if (doc == nullptr)
-        return false;
-    // An undeclared prefix is an error of the namespace rules, which libxml2 reports but keeps.
-    if (!ctxt->wellFormed || !ctxt->nsWellFormed) {
-        xmlFreeDoc(doc);
-        return false;
+    ParseCache &cache = parseCache();
+    if (cache.scopes > 0 && text == cache.text) {
+        doc_ = cache.doc;
+        return cache.wellFormed;
     }
-    doc_.reset(doc);
-    return true;
+    doc_ = parse(text);
+    if (cache.scopes > 0) {
+        cache.text = text;
+        cache.doc = doc_;
+        cache.wellFormed = doc_ != nullptr;
+    }
+    return doc_ != nullptr;
 }
 
 XmlNodeList XmlDocument::getElementsByTagName(const QString &name) const {
@@ -173,6 +197,17 @@ QString valueAsText(const std::optional<QString> &value) {
     if (!value)
         throw Failure("the node has no value");
     return *value;
+}
+XmlParseReuse::XmlParseReuse() {
+    ++parseCache().scopes;
+}
+
+XmlParseReuse::~XmlParseReuse() {
+    ParseCache &cache = parseCache();
+    if (--cache.scopes == 0) {
+        cache.text.clear();
+        cache.doc.reset();
+    }
 }
 
 } // namespace platform

@@ -68,10 +68,17 @@ public:
     XmlNodeList getElementsByTagName(const QString &name) const;
 
 private:
-    struct DocFree {
-        void operator()(_xmlDoc *doc) const;
-    };
-    std::unique_ptr<_xmlDoc, DocFree> doc_;
+    std::shared_ptr<_xmlDoc> doc_;
+};
+
+// While one lives, loading the text that was loaded last takes the tree already parsed from it
+// instead of parsing it again: one command reads one answer through several document objects.
+class XmlParseReuse {
+public:
+    XmlParseReuse();
+    ~XmlParseReuse();
+    XmlParseReuse(const XmlParseReuse &) = delete;
+    XmlParseReuse &operator=(const XmlParseReuse &) = delete;
 };
 
 // The text of a node value, as the readers convert it: a missing value is a failure.

@@ -17,6 +17,32 @@ bool holdsRejectionDocument(const QString &body) {
     return document.getElementsByTagName(QStringLiteral("hash")).length() > 0;
 }
 
+// A 2xx answer to a destroy that says otherwise: an error document, or a message other than the
+// one asked for. An empty answer, or one that names no message, is taken at its status.
+bool contradictsDestroy(const QString &body, std::int32_t ID) {
+    if (body.isEmpty())
+        return false;
+    platform::XmlDocument document;
+    document.setAsync(QStringLiteral("false"));
+    document.loadXML(body);
+    if (document.getElementsByTagName(QStringLiteral("hash")).length() > 0)
+        return true;
+    const platform::XmlNodeList messages =
+        document.getElementsByTagName(QStringLiteral("direct_message"));
+    if (messages.length() == 0)
+        return false;
+    const platform::XmlNodeList ids = messages.item(0).getElementsByTagName(QStringLiteral("id"));
+    if (ids.length() == 0)
+        return false;
+    const platform::XmlNodeList children = ids.item(0).childNodes();
+    if (children.length() == 0)
+        return false;
+    const std::optional<QString> text = children.item(0).nodeValue();
+    bool isNumber = false;
+    const qlonglong named = text ? text->toLongLong(&isNumber) : 0;
+    return isNumber && named != ID;
+}
+
 struct Exchange {
     QString body;
     long status = 0;
@@ -67,7 +93,7 @@ RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
     try {
         Exchange response =
             exchange(QStringLiteral("DELETE"), destroyAddress(root, ID), credentials);
-        if (!isSuccessStatus(response.status))
+        if (!isSuccessStatus(response.status) || contradictsDestroy(response.body, ID))
             throw platform::Failure("destroy request refused");
         return {std::move(response.body), true};
     } catch (...) {

@@ -28,7 +28,8 @@ RequestOutcome GetDirectMessages(const QString &root, Mailbox mailbox,
                                  const platform::MessageBoxFn &msgBox);
 
 // Destroys one message. It fails, after showing its message naming the ID, when no response
-// arrives or the status is outside 200-299.
+// arrives, the status is outside 200-299, or a 2xx body is an error document or a message whose
+// first `id` names another message.
 RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
                                     const Credentials &credentials,
                                     const platform::MessageBoxFn &msgBox);

@@ -10,6 +10,7 @@
 #include "ListReader.h"
 #include "MessageBox.h"
 #include "Module1.h"
+#include "XmlDocument.h"
 
 #include <QKeyEvent>
 
@@ -19,6 +20,16 @@ const QString advice() {
     return QStringLiteral(
         "Make sure that the username and password specified by you are correct and then try "
         "again.");
+}
+
+// A service's text is shown up to this many characters; a box laying out megabytes of it would
+// freeze the program.
+constexpr qsizetype kShownServiceText = 1000;
+
+QString shownServiceText(const QString &text) {
+    if (text.size() <= kShownServiceText)
+        return text;
+    return text.left(kShownServiceText) + QChar(0x2026);
 }
 
 // Only the space character counts as a blank here.
@@ -110,11 +121,13 @@ void Form1::setSignInCaption(const QString &caption) {
 QString Form1::rejectionMessage() const {
     if (trimSpaces(state_.strErrorMessage) == QStringLiteral("Could not authenticate you."))
         return QStringLiteral("Authentication failed.\r\n\r\n") + advice();
-    return QStringLiteral("Error occured: ") + state_.strErrorMessage + QStringLiteral("\r\n") +
-           advice();
+    return QStringLiteral("Error occured: ") + shownServiceText(state_.strErrorMessage) +
+           QStringLiteral("\r\n") + advice();
 }
 
 void Form1::signIn() {
+    // The check and the reader read the same answer: it is parsed once.
+    const platform::XmlParseReuse oneParse;
     try {
         if (ui_->username->text().isEmpty() || ui_->password->text().isEmpty()) {
             platform::MsgBox(QStringLiteral("Please specify both username & password correctly."),

@@ -6,7 +6,12 @@
 #include "WindowDriver.h"
 #include "XmlHttpRequest.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -99,6 +104,9 @@ struct Fault {
     QStringList listMessages;
     std::optional<QStringList> listedRows;
     bool deletionFails = true;
+    // Met only by a deletion: the list's answer is followed by a stray one on its idle connection.
+    bool deletionOnly = false;
+    bool strayAfterList = false;
 };
 
 ScriptedResponse broken(ScriptedResponse::Kind kind) {
@@ -107,6 +115,25 @@ ScriptedResponse broken(ScriptedResponse::Kind kind) {
     // The service holds a stalled answer far longer than the request's shortened time-out.
     response.delay = std::chrono::seconds(60);
     return response;
+}
+
+// Never silent for as long as the stall time-out, never done within the total time limit.
+ScriptedResponse trickle(ScriptedResponse::Kind kind) {
+    ScriptedResponse response = answer(200, listBody());
+    response.kind = kind;
+    response.delay = std::chrono::milliseconds(400);
+    return response;
+}
+
+// The list with 120,000 attributes on its root element: libxml2 compares them pairwise.
+std::string attributeFloodBody() {
+    std::string attributes;
+    for (int i = 0; i < 120000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string text = listBody();
+    const auto root = text.find("<direct-messages");
+    text.insert(text.find('>', root), attributes);
+    return text;
 }
 
 ScriptedResponse redirect(int status) {
@@ -145,12 +172,18 @@ std::vector<std::pair<const char *, Fault>> faults() {
         fault.deletionFails = deletionFails;
         return fault;
     };
+    // As the answer to a deletion, a list names another message first: that deletion fails.
     const auto listed = [](ScriptedResponse response, QStringList shown) {
         Fault fault;
         fault.answer = std::move(response);
         fault.listMessages = QStringList(kListed);
         fault.listedRows = std::move(shown);
-        fault.deletionFails = false;
+        return fault;
+    };
+    const auto deletionOnly = [](ScriptedResponse response) {
+        Fault fault;
+        fault.answer = std::move(response);
+        fault.deletionOnly = true;
         return fault;
     };
 
@@ -168,6 +201,13 @@ std::vector<std::pair<const char *, Fault>> faults() {
                       fails(broken(ScriptedResponse::Kind::ShortBody)));
     rows.emplace_back("stall longer than the time-out",
                       fails(broken(ScriptedResponse::Kind::Stall)));
+    rows.emplace_back("body trickling past the total time limit",
+                      fails(trickle(ScriptedResponse::Kind::TrickleBody)));
+    rows.emplace_back("header lines trickling past the total time limit",
+                      fails(trickle(ScriptedResponse::Kind::TrickleHeaders)));
+    ScriptedResponse endless = answer(200, {});
+    endless.kind = ScriptedResponse::Kind::EndlessBody;
+    rows.emplace_back("endless body", fails(endless));
     rows.emplace_back("301 with a Location", fails(redirect(301)));
     rows.emplace_back("302 with a Location", fails(redirect(302)));
 
@@ -204,10 +244,27 @@ std::vector<std::pair<const char *, Fault>> faults() {
 
     rows.emplace_back(
         "200 carrying an error document",
-        rejected(answer(200, LocalService::errorDocument(kListTarget,
-                                                         "This method requires authentication.")),
-                 QStringList(errorOccured(QStringLiteral("This method requires authentication."))),
-                 false));
+        rejected(
+            answer(200, LocalService::errorDocument(kListTarget,
+                                                    "This method requires authentication.")),
+            QStringList(errorOccured(QStringLiteral("This method requires authentication.")))));
+    rows.emplace_back("200 naming another message",
+                      deletionOnly(answer(200, LocalService::messageDocument(dm(33, "three")))));
+    Fault stray = deletionOnly(answer(500, LocalService::errorDocument("/", "Internal error")));
+    stray.strayAfterList = true;
+    rows.emplace_back("stray answer on the idle connection", stray);
+
+    const std::string hugeText(5 << 20, 'e');
+    rows.emplace_back(
+        "401 with a 5 MB error text",
+        rejected(answer(401, LocalService::errorDocument(kListTarget, hugeText)),
+                 QStringList(errorOccured(QString(1000, QLatin1Char('e')) + QChar(0x2026)))));
+    Fault flood;
+    flood.answer = answer(200, attributeFloodBody());
+    flood.listMessages = QStringList(QStringLiteral("0 received DMs has been retrieved."));
+    flood.listedRows = QStringList();
+    flood.deletionFails = false;
+    rows.emplace_back("list with 120,000 attributes on its root", flood);
     rows.emplace_back(
         "404 with an errors document",
         fails(answer(404, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<errors>\n  <error "
@@ -216,10 +273,10 @@ std::vector<std::pair<const char *, Fault>> faults() {
         "hash document without error",
         rejected(answer(200, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hash>\n  <request>" +
                                  kListTarget + "</request>\n</hash>\n"),
-                 QStringList({kCheckFailed, errorOccured(QString())}), false));
-    Fault huge = listed(answer(200, {}), kRows);
+                 QStringList({kCheckFailed, errorOccured(QString())})));
+    Fault huge = fails(answer(200, {}));
     huge.hugeBody = true;
-    rows.emplace_back("64 MB body", huge);
+    rows.emplace_back("64 MB body, over the size limit", huge);
     rows.emplace_back("invalid UTF-8 bytes",
                       listed(answer(200, LocalService::listDocument(mailbox("caf\xE9 \xFF ok"))),
                              {QStringLiteral("one"), QStringLiteral(u"caf\uFFFD \uFFFD ok"),
@@ -283,6 +340,7 @@ private Q_SLOTS:
         service::module1().DM_IDs[200] = 4242;
         boxes = std::make_unique<MessageBoxRecorder>();
         platform::requestSettings().stallTimeout = std::chrono::seconds(2);
+        platform::requestSettings().totalTimeout = std::chrono::seconds(3);
     }
 
     void cleanup() {
@@ -297,7 +355,8 @@ private Q_SLOTS:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<Side>("side");
         for (const auto &[name, fault] : faults()) {
-            QTest::addRow("list request: %s", name) << fault << Side::ListRequest;
+            if (!fault.deletionOnly)
+                QTest::addRow("list request: %s", name) << fault << Side::ListRequest;
             QTest::addRow("deletion: %s", name) << fault << Side::Deletion;
         }
     }
@@ -336,6 +395,64 @@ private Q_SLOTS:
         QCOMPARE(service->connectionsUsed(), std::size_t(2));
         QCOMPARE(idsLeft(), std::vector<std::int64_t>({33, 44}));
     }
+
+    // A slow deletion: the list window repaints and shows a wait cursor meanwhile, but a click on
+    // Select All and its close box, both mid-run, change nothing.
+    void aliveButDeafWhileARequestWaits() {
+        startService();
+        startProgram(root(*service));
+        ScriptedResponse slow = answer(200, LocalService::messageDocument(dm(11, "one")));
+        slow.delay = std::chrono::milliseconds(900);
+        service->scriptNext("DELETE", destroyTarget(11), slow);
+        signIn(*program);
+        Form2 &form2 = program->form2().get();
+        list().setSelected(0, true);
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+
+        int paints = 0;
+        bool waitCursor = false;
+        QStringList checkedMidRun;
+        bool shownMidRun = false;
+        struct PaintCounter : QObject {
+            int *count;
+            explicit PaintCounter(int *counter) : count(counter) {}
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter(&paints);
+        QTimer::singleShot(300, &form2, [&] {
+            form2.installEventFilter(&counter);
+            form2.update();
+            QTest::mouseClick(control<QPushButton>(form2, "Command1"), Qt::LeftButton);
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QCoreApplication::sendEvent(form2.windowHandle(), &close);
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+            QTimer::singleShot(200, &form2, [&] {
+                for (int i = 0; i < list().count(); ++i) {
+                    if (list().Selected(i))
+                        checkedMidRun << list().item(i)->text();
+                }
+                shownMidRun = form2.isVisible();
+            });
+        });
+
+        click(form2, "Command4");
+
+        QVERIFY(paints > 0);
+        QVERIFY(waitCursor);
+        QCOMPARE(checkedMidRun, QStringList(QStringLiteral("one")));
+        QVERIFY(shownMidRun);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QCOMPARE(deletesReceived(), std::vector<std::string>({destroyTarget(11)}));
+        QVERIFY(!program->form2().isLoaded());
+        QVERIFY(program->form1().isVisible());
+    }
 };
 
 void TestFaults::listRequestMeets(const Fault &fault) {
@@ -361,7 +478,8 @@ void TestFaults::listRequestMeets(const Fault &fault) {
 
     QCOMPARE(boxes->texts(), fault.listMessages);
     for (const auto &box : boxes->boxes())
-        QCOMPARE(box.style, box.text == kListed ? 64 : 16);
+        QCOMPARE(box.style,
+                 box.text.endsWith(QStringLiteral(" DMs has been retrieved.")) ? 64 : 16);
     const auto requests = service->requests();
     if (fault.route == Route::Service) {
         QCOMPARE(requests.size(), std::size_t(1));
@@ -405,6 +523,13 @@ void TestFaults::deletionMeets(const Fault &fault) {
         for (int i = 0; i < fault.deletionAttempts; ++i)
             service->scriptNext("DELETE", destroyTarget(kFaultyId),
                                 aimedAt(fault.answer, *service));
+        if (fault.strayAfterList) {
+            ScriptedResponse listThenStray = answer(200, listBody());
+            listThenStray.kind = ScriptedResponse::Kind::AnswerThenStray;
+            listThenStray.delay = std::chrono::milliseconds(50);
+            listThenStray.stray = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+            service->scriptNext("GET", "/direct_messages.xml", listThenStray);
+        }
         if (fault.deletionFails)
             failing.push_back(kFaultyId);
         expectedDeletes.push_back(destroyTarget(11));
@@ -450,6 +575,8 @@ void TestFaults::deletionMeets(const Fault &fault) {
     QCOMPARE(list().count(), 4);
     for (const int row : kCheckedRows)
         list().setSelected(row, true);
+    if (fault.strayAfterList)
+        QTest::qWait(300); // the user reads the list; the stray answer lands meanwhile
     service->clearRequests();
     boxes->clear();
     boxes->answerNext(platform::vbYes);

@@ -331,6 +331,56 @@ int LocalService::Impl::answerScripted(const httplib::Request &req, httplib::Res
 
     const std::vector<int> sockets = serviceSockets(port, req.remote_port);
     const int socket = sockets.empty() ? -1 : sockets.front();
+    if (script.kind == Kind::TrickleHeaders) {
+        std::string line = "HTTP/1.1 200 OK\r\n";
+        for (int n = 0; socket >= 0; ++n) {
+            if (::send(socket, line.data(), line.size(), MSG_NOSIGNAL) < 0 || !wait(script.delay))
+                break;
+            line = "X-Trickle-" + std::to_string(n) + ": still coming\r\n";
+        }
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
+        res.status = 500;
+        return 0;
+    }
+    if (script.kind == Kind::EndlessBody) {
+        res.status = script.status;
+        res.set_chunked_content_provider(script.contentType,
+                                         [this](std::size_t, httplib::DataSink &sink) {
+                                             static const std::string chunk(1 << 16, 'x');
+                                             {
+                                                 std::lock_guard<std::mutex> lock(mutex);
+                                                 if (stopping)
+                                                     return false;
+                                             }
+                                             return sink.write(chunk.data(), chunk.size());
+                                         });
+        return script.status;
+    }
+    if (script.kind == Kind::TrickleBody || script.kind == Kind::AnswerThenStray) {
+        auto body = std::make_shared<std::string>(script.body);
+        res.status = script.status;
+        if (script.kind == Kind::TrickleBody) {
+            res.set_content_provider(body->size(), script.contentType,
+                                     [this, body, delay = script.delay](
+                                         std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                                         return wait(delay) && sink.write(body->data() + offset, 1);
+                                     });
+            return script.status;
+        }
+        // The answer goes out whole; the stray bytes follow once the client holds it.
+        res.set_content_provider(body->size(), script.contentType,
+                                 [this, body, socket, delay = script.delay, stray = script.stray](
+                                     std::size_t, std::size_t, httplib::DataSink &sink) {
+                                     if (!sink.write(body->data(), body->size()))
+                                         return false;
+                                     if (wait(delay) && socket >= 0)
+                                         (void)::send(socket, stray.data(), stray.size(),
+                                                      MSG_NOSIGNAL);
+                                     return true;
+                                 });
+        return script.status;
+    }
     if (script.kind == Kind::CloseWithoutAnswer || script.kind == Kind::Stall) {
         if (script.kind == Kind::Stall)
             wait(script.delay);

@@ -40,6 +40,10 @@ struct ScriptedResponse {
         ResetMidBody,       // send the headers and half the body, then reset the connection
         ShortBody,          // announce the whole body's length, send half, then close
         Stall,              // send nothing for `delay`, then close
+        TrickleBody,        // announce the body's length, then send one byte every `delay`
+        TrickleHeaders,     // a status line, then one header line every `delay`, never a body
+        EndlessBody,        // a chunked body that never ends
+        AnswerThenStray,    // answer, then `delay` later write `stray` on the idle connection
     };
     Kind kind = Kind::Answer;
     int status = 200;
@@ -47,6 +51,8 @@ struct ScriptedResponse {
     std::string contentType = "application/xml; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0};
+    // Raw bytes for AnswerThenStray, written outside any exchange (over HTTP only).
+    std::string stray;
 };
 
 // The direct-message service on loopback, over HTTP or HTTPS: one account, a received and a sent

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// One HTTP exchange as the request object hands it to the transport.
+struct TransferSpec {
+    std::string method;
+    std::string url;
+    std::string user;
+    std::string password;
+    std::string extraCaFile;
+    std::chrono::milliseconds connectTimeout{0};
+    std::chrono::milliseconds stallTimeout{0};
+    std::chrono::milliseconds totalTimeout{0};
+    std::size_t bodyLimit = 0;
+    bool reuseConnections = true;
+};
+
+struct TransferResult {
+    // False when no complete response arrived; `error` says why.
+    bool complete = false;
+    long status = 0;
+    std::string body;
+    std::string error;
+    std::uint64_t connectionsOpened = 0;
+};
+
+// The HTTP transport, kept in a module of its own so that its libraries load only once the
+// program is on the screen. perform() runs one exchange to its end; while it waits it calls
+// `whileWaiting` every few milliseconds so that the caller can keep its windows alive.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual TransferResult perform(const TransferSpec &spec,
+                                   const std::function<void()> &whileWaiting) = 0;
+};
+
+} // namespace platform
+
+// What the module exports: the process's one transport, made on the first call.
+extern "C" platform::Transport *quillory_transport();
+using QuilloryTransportEntry = platform::Transport *(*)();

@@ -1,0 +1,260 @@
+#include "CurlTransport.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <new>
+
+namespace platform::curl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting exchange hands control back to its caller.
+constexpr std::chrono::milliseconds kAliveInterval{15};
+
+} // namespace
+
+// What one exchange has received. Its callbacks run inside libcurl, so none of them may throw.
+struct CurlTransport::Exchange {
+    std::string body;
+    std::size_t headerBytes = 0;
+    std::size_t limit = 0;
+    Clock::time_point lastByte = Clock::now();
+    std::chrono::milliseconds stallTimeout{0};
+    bool overLimit = false;
+    bool stalled = false;
+    bool outOfMemory = false;
+
+    static size_t receiveBody(char *data, size_t size, size_t count, void *self) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        const size_t bytes = size * count;
+        exchange->lastByte = Clock::now();
+        if (bytes > exchange->limit - exchange->body.size()) {
+            exchange->overLimit = true;
+            return 0;
+        }
+        try {
+            exchange->body.append(data, bytes);
+        } catch (const std::bad_alloc &) {
+            exchange->outOfMemory = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    static size_t receiveHeader(char *, size_t size, size_t count, void *self) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        const size_t bytes = size * count;
+        exchange->lastByte = Clock::now();
+        // libcurl keeps every header line it is sent: an endless head must end too.
+        exchange->headerBytes += bytes;
+        if (exchange->headerBytes > exchange->limit) {
+            exchange->overLimit = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        if (Clock::now() - exchange->lastByte > exchange->stallTimeout) {
+            exchange->stalled = true;
+            return 1;
+        }
+        return 0;
+    }
+};
+
+CurlTransport::CurlTransport() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share_.reset(curl_share_init());
+    easy_.reset(curl_easy_init());
+    multi_.reset(curl_multi_init());
+    if (share_) {
+        // Every exchange runs on one thread, so the share handle needs no locks.
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+}
+
+CurlTransport::~CurlTransport() {
+    multi_.reset();
+    easy_.reset();
+    share_.reset();
+    curl_global_cleanup();
+}
+
+void CurlTransport::dropConnections() {
+    // The multi handle owns the connection cache: a new one starts with no connection.
+    multi_.reset(curl_multi_init());
+}
+
+bool CurlTransport::keptConnectionSpoke() const {
+    for (const curl_socket_t socket : openSockets_) {
+        pollfd watched{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
+        if (::poll(&watched, 1, 0) != 0)
+            return true;
+    }
+    return false;
+}
+
+curl_socket_t CurlTransport::openSocket(void *self, curlsocktype, curl_sockaddr *address) {
+    const curl_socket_t socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD)
+        static_cast<CurlTransport *>(self)->openSockets_.insert(socket);
+    return socket;
+}
+
+int CurlTransport::closeSocket(void *self, curl_socket_t socket) {
+    static_cast<CurlTransport *>(self)->openSockets_.erase(socket);
+    return ::close(socket);
+}
+
+bool CurlTransport::configure(CURL *easy, const TransferSpec &spec, Exchange &exchange) {
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str()) == CURLE_OK;
+    if (spec.method == "GET")
+        ok &= curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    else if (spec.method == "HEAD")
+        ok &= curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    else
+        ok &= curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str()) == CURLE_OK;
+
+    // libcurl builds the Authorization header from these and sends it with the first request.
+    ok &= curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_USERNAME, spec.user.c_str()) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PASSWORD, spec.password.c_str()) == CURLE_OK;
+
+    ok &= curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    // CURLOPT_CAINFO takes the place of the bundle file only; the system's hashed certificate
+    // directory (CURLOPT_CAPATH, /etc/ssl/certs on Debian's build) is still searched, so on such a
+    // build the file adds trust. Where libcurl has no such directory it replaces the system store,
+    // which is acceptable because only tests set it.
+    if (!spec.extraCaFile.empty())
+        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, spec.extraCaFile.c_str()) == CURLE_OK;
+
+    ok &= curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(spec.connectTimeout.count())) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                           static_cast<long>(spec.totalTimeout.count())) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(spec.bodyLimit)) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::progress) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::receiveBody) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::receiveHeader) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange) == CURLE_OK;
+    ok &=
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlTransport::openSocket) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransport::closeSocket) ==
+          CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this) == CURLE_OK;
+
+    if (spec.reuseConnections && share_)
+        ok &= curl_easy_setopt(easy, CURLOPT_SHARE, share_.get()) == CURLE_OK;
+    if (!spec.reuseConnections) {
+        ok &= curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+    }
+    return ok;
+}
+
+TransferResult CurlTransport::perform(const TransferSpec &spec,
+                                      const std::function<void()> &whileWaiting) {
+    TransferResult result;
+    if (keptConnectionSpoke())
+        dropConnections();
+    if (!easy_ || !multi_) {
+        result.error = "the HTTP transport could not be initialised";
+        return result;
+    }
+    // Without reuse nothing carries over, TLS sessions included: a handle of its own.
+    EasyHandle ownHandle;
+    if (!spec.reuseConnections)
+        ownHandle.reset(curl_easy_init());
+    CURL *easy = spec.reuseConnections ? easy_.get() : ownHandle.get();
+    CURLM *multi = multi_.get();
+    if (easy == nullptr) {
+        result.error = "the request object could not be created";
+        return result;
+    }
+    curl_easy_reset(easy);
+
+    Exchange exchange;
+    exchange.limit = spec.bodyLimit;
+    exchange.stallTimeout = spec.stallTimeout;
+    if (!configure(easy, spec, exchange) || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        result.error = "the request could not be opened";
+        return result;
+    }
+
+    CURLcode outcome = CURLE_OK;
+    bool done = false;
+    int running = 0;
+    CURLMcode state = curl_multi_perform(multi, &running);
+    auto lastCall = Clock::now();
+    while (state == CURLM_OK) {
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                outcome = message->data.result;
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        int ready = 0;
+        state =
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(kAliveInterval.count()), &ready);
+        if (state != CURLM_OK)
+            break;
+        if (whileWaiting && Clock::now() - lastCall >= kAliveInterval) {
+            whileWaiting();
+            lastCall = Clock::now();
+        }
+        state = curl_multi_perform(multi, &running);
+    }
+
+    long connects = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0)
+        result.connectionsOpened = static_cast<std::uint64_t>(connects);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_multi_remove_handle(multi, easy);
+
+    if (done && outcome == CURLE_OK) {
+        result.complete = true;
+        result.body = std::move(exchange.body);
+        return result;
+    }
+    // Whatever the connection holds now is in doubt: the next exchange starts afresh.
+    dropConnections();
+    result.status = 0;
+    if (!done)
+        result.error = curl_multi_strerror(state);
+    else if (exchange.stalled)
+        result.error = "no data arrived within the stall time-out";
+    else if (exchange.overLimit || outcome == CURLE_FILESIZE_EXCEEDED)
+        result.error = "the answer is larger than the limit";
+    else if (exchange.outOfMemory)
+        result.error = "out of memory while receiving the answer";
+    else
+        result.error = curl_easy_strerror(outcome);
+    return result;
+}
+
+} // namespace platform::curl
+
+extern "C" __attribute__((visibility("default"))) platform::Transport *quillory_transport() {
+    static platform::curl::CurlTransport transport;
+    return &transport;
+}
