@@ -1,81 +1,76 @@
-// Soak: sign-in and delete-all cycles in one process, as one person would repeat them, watching
-// the process's resident memory after the first 100 cycles and at the end.
+// Soak: sign-in and delete-all cycles in one program, as one person would repeat them, against the
+// service in its own process, watching this process's heap (what the allocator has handed out and
+// not had back) and its resident memory. One cycle first fills what is filled once (fonts, the
+// transport, the TLS session); the growth counted is that over the cycles after it.
 #include "Benchmarks.h"
 
 #include "ListBox.h"
 #include "MessageBoxRecorder.h"
+#include "RequestSettings.h"
 #include "WindowDriver.h"
-#include "XmlHttpRequest.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 
 namespace bench {
 namespace {
 
-using testing_support::LocalService;
-
-void cycle(Program &program, LocalService &service, testing_support::MessageBoxRecorder &boxes,
+void cycle(Program &program, ServiceProcess &service, testing_support::MessageBoxRecorder &boxes,
            int messages) {
-    service.setReceived(testing_support::numberedMessages(messages));
+    service.fill(messages);
     window_driver::signIn(program);
-    if (!program.form2().isLoaded())
+    if (!program.form2().isLoaded() || program.form2().get().DM_List().ListCount() != messages)
         throw std::runtime_error("a sign-in did not list the messages");
     Form2 &form2 = program.form2().get();
     window_driver::click(form2, "Command1");
     boxes.answerNext(platform::vbYes);
     window_driver::click(form2, "Command4");
-    if (!service.received().empty())
+    if (service.stats().messages != 0)
         throw std::runtime_error("a deletion left messages behind");
     settleWindows();
-    // What the service and the recorder keep of each cycle is theirs, not the program's.
-    service.clearRequests();
+    // What the recorder keeps of each cycle is the benchmark's, not the program's.
     boxes.clear();
 }
 
 void soak(benchmark::State &state, const Context &context) {
-    LocalService::Options options;
-    options.certFile = Certificate::loopback().certFile().toStdString();
-    options.keyFile = Certificate::loopback().keyFile().toStdString();
-    LocalService service(options);
-    platform::requestSettings() = platform::RequestSettings();
+    const platform::RequestSettingsScope scope;
     platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
-    testing_support::MessageBoxRecorder boxes;
-    Program program(window_driver::root(service));
-    program.start();
-
-    double before = 0, after100 = 0, atEnd = 0;
+    Results &r = results();
     const auto start = std::chrono::steady_clock::now();
     try {
+        ServiceProcess service(context, 0);
+        testing_support::MessageBoxRecorder boxes;
+        Program program(service.root());
+        program.start();
         for (auto _ : state) {
-            before = residentMegabytes();
+            cycle(program, service, boxes, context.soakMessages);
+            r.values["soak.start_heap_kB"] = heapKilobytes();
+            r.values["soak.start_MB"] = residentMegabytes();
             for (int i = 1; i <= context.soakCycles; ++i) {
                 cycle(program, service, boxes, context.soakMessages);
-                if (i == 100)
-                    after100 = residentMegabytes();
+                if (i == 100) {
+                    r.values["soak.after100_heap_kB"] = heapKilobytes();
+                    r.values["soak.after100_MB"] = residentMegabytes();
+                }
             }
-            atEnd = residentMegabytes();
+            r.values["soak.end_heap_kB"] = heapKilobytes();
+            r.values["soak.end_MB"] = residentMegabytes();
             state.SetIterationTime(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     } catch (const std::exception &error) {
+        r.failures.push_back(std::string("soak: ") + error.what());
         state.SkipWithError(error.what());
         return;
     }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    Results &r = results();
     r.values["soak.cycles"] = context.soakCycles;
     r.values["soak.messages"] = context.soakMessages;
-    r.values["soak.start_MB"] = before;
-    r.values["soak.after100_MB"] = after100;
-    r.values["soak.end_MB"] = atEnd;
-    r.values["soak.seconds"] = wall.count();
-    state.counters["RSS_after_100_MB"] = after100;
-    state.counters["RSS_end_MB"] = atEnd;
-    platform::requestSettings() = platform::RequestSettings();
+    r.values["soak.seconds"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["heap_growth_kB"] =
+        r.values["soak.end_heap_kB"] - r.values["soak.start_heap_kB"];
 }
 
 } // namespace

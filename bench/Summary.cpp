@@ -11,6 +11,9 @@
 namespace bench {
 namespace {
 
+constexpr int kPage = 200;
+constexpr int kDelayMs = 5;
+
 std::optional<double> value(const std::string &key) {
     const auto found = results().values.find(key);
     if (found == results().values.end())
@@ -18,170 +21,221 @@ std::optional<double> value(const std::string &key) {
     return found->second;
 }
 
-const DeletionFigures *deletion(bool https, int delayMs, const std::string &variant,
-                                int rows = 200) {
-    const auto found = results().deletions.find(deletionKey(https, delayMs, variant, rows));
+const DeletionFigures *deletion(int delayMs, const std::string &variant, int rows = kPage) {
+    const auto found = results().deletions.find(deletionKey(delayMs, variant, rows));
     return found == results().deletions.end() ? nullptr : &found->second;
+}
+
+std::optional<double> ratio(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b || *b <= 0)
+        return std::nullopt;
+    return *a / *b;
 }
 
 void heading(const char *text) {
     std::printf("\n== %s ==\n", text);
 }
 
-// One line per target: what it asks, what was measured, and whether it holds.
-void target(const char *what, std::optional<double> measured, bool holds, const char *format,
-            const std::string &note = {}) {
+int missed = 0;
+
+// One line per target: what it asks, what was measured, and whether it holds. A figure that
+// could not be taken counts as missed.
+void target(const std::string &what, std::optional<double> measured, double limit, bool atMost,
+            const char *format, const std::string &note = {}) {
     if (!measured) {
-        std::printf("  [ -- ] %-56s not measured\n", what);
+        ++missed;
+        std::printf("  [ -- ] %-62s not measured\n", what.c_str());
         return;
     }
+    const bool holds = atMost ? *measured <= limit : *measured >= limit;
+    missed += holds ? 0 : 1;
     char text[64];
     std::snprintf(text, sizeof text, format, *measured);
-    std::printf("  [%s] %-56s %-10s%s\n", holds ? " ok " : "MISS", what, text, note.c_str());
+    std::printf("  [%s] %-62s %-11s%s\n", holds ? " ok " : "MISS", what.c_str(), text,
+                note.c_str());
 }
 
 void printDeletions() {
-    heading("Bulk deletion of 200 checked rows through the list window (floor: 200 x d)");
-    std::printf("  %-6s %4s  %-10s %9s %8s %10s %10s %10s %6s %5s %7s\n", "scheme", "d ms",
-                "variant", "wall ms", "x floor", "x service", "wall", "client CPU", "conns", "full",
-                "resumed");
-    std::printf("  %-6s %4s  %-10s %9s %8s %10s %10s %10s %6s %5s %7s\n", "", "", "", "", "(200 d)",
-                "time", "us/req", "us/req", "", "TLS", "TLS");
-    for (const bool https : {false, true}) {
-        for (const int delay : {0, 5}) {
-            for (const char *variant :
-                 {"program", "requests", "no-reuse", "curl-1-proc", "curl-loop"}) {
-                const DeletionFigures *f = deletion(https, delay, variant);
+    heading("Bulk deletion through the list window, HTTPS, service in its own process");
+    std::printf("  floor: rows x d; service: the service's time answering, at its connections\n");
+    std::printf("  %4s %5s %-13s %9s %8s %9s %11s %10s %9s %6s %5s\n", "d ms", "rows", "variant",
+                "wall ms", "floor ms", "x floor", "service ms", "x service", "CPU us/r", "conns",
+                "TLS");
+    for (const int delay : {0, kDelayMs}) {
+        for (const int rows : {1, 10, 50, 100, kPage}) {
+            for (const char *variant : {"program", "libcurl", "socket", "curl-command"}) {
+                const DeletionFigures *f = deletion(delay, variant, rows);
                 if (!f)
                     continue;
-                char floor[16] = "-";
-                if (delay > 0)
-                    std::snprintf(floor, sizeof floor, "%.3f", f->wallMs / (200.0 * delay));
-                char cpu[16] = "-";
-                if (std::string(variant).rfind("curl", 0) != 0)
-                    std::snprintf(cpu, sizeof cpu, "%.0f", f->cpuUsPerRequest);
-                std::printf("  %-6s %4d  %-10s %9.1f %8s %10.3f %10.0f %10s %6.0f %5.0f %7.0f\n",
-                            https ? "https" : "http", delay, variant, f->wallMs, floor,
-                            f->wallMs / f->serviceMs, f->wallMs * 1000 / 200, cpu,
-                            f->connectionsOpened, f->fullHandshakes, f->resumedHandshakes);
+                const double floorMs = double(rows) * delay;
+                char floorRatio[16] = "-";
+                if (floorMs > 0)
+                    std::snprintf(floorRatio, sizeof floorRatio, "%.4f", f->wallMs / floorMs);
+                std::printf("  %4d %5d %-13s %9.1f %8.0f %9s %11.1f %10.4f %9.0f %6.0f %5.0f\n",
+                            delay, rows, variant, f->wallMs, floorMs, floorRatio, f->serviceMs,
+                            f->wallMs / f->serviceMs, f->cpuUsPerRequest, f->connections,
+                            f->handshakes);
             }
         }
     }
-    std::printf("  x service time: wall against the service's own measured time answering the 200\n"
-                "  requests. Client CPU: the GUI thread's CPU time per request. Connections and\n"
-                "  handshakes count the whole session, sign-in and deletion.\n");
-
-    heading("Deletion time against checked rows (https, d = 5 ms)");
-    std::printf("  %5s %10s %12s %10s\n", "rows", "reuse ms", "no reuse ms", "floor ms");
-    for (const int rows : {1, 10, 50, 100, 200}) {
-        const DeletionFigures *on = deletion(true, 5, "program", rows);
-        const DeletionFigures *off = deletion(true, 5, "no-reuse", rows);
-        if (on && off)
-            std::printf("  %5d %10.1f %12.1f %10.1f\n", rows, on->wallMs, off->wallMs, rows * 5.0);
+    std::printf(
+        "  CPU: the client process's CPU time per deletion request. Connections and TLS\n"
+        "  handshakes (full or resumed) count the whole session, the list request included.\n");
+    const DeletionFigures *program = deletion(kDelayMs, "program");
+    if (program)
+        std::printf(
+            "  the service's time per request at d = %d: %.1f us (%.1f us over its delay)\n",
+            kDelayMs, program->serviceMs * 1000 / kPage,
+            program->serviceMs * 1000 / kPage - kDelayMs * 1000.0);
+    for (const char *peer : {"libcurl", "socket"}) {
+        const DeletionFigures *p = deletion(kDelayMs, peer);
+        if (program && p)
+            std::printf("  the program's time per request over %-8s at d = %d: %+.1f us\n", peer,
+                        kDelayMs, (program->wallMs - p->wallMs) * 1000 / kPage);
     }
 }
 
 void printSignIn() {
-    heading("Signing in with a full page of 200 messages");
+    heading("Signing in with a full page");
     if (const auto kB = value("sign-in.page_kB"))
-        std::printf("  page size                                  %8.1f kB\n", *kB);
-    const auto program = value("sign-in.check_reader_rows_ms");
+        std::printf("  page: %.0f messages with their user objects, %.1f kB\n",
+                    *value("sign-in.messages"), *kB);
+    const auto reader = value("sign-in.check_reader_ms");
+    const auto fill = value("sign-in.fill_ms");
     const auto bare = value("sign-in.bare_parse_ms");
-    if (program)
-        std::printf("  check + reader + 200 rows                  %8.3f ms\n", *program);
+    if (reader)
+        std::printf("  warm: check + reader, 200 rows appended       %8.3f ms\n", *reader);
+    if (fill)
+        std::printf("  warm: the 200 rows alone (list fill)          %8.3f ms\n", *fill);
+    if (reader && fill)
+        std::printf("  warm: check + reader without the rows         %8.3f ms\n", *reader - *fill);
     if (bare)
-        std::printf("  bare libxml2 parse of the same bytes       %8.3f ms\n", *bare);
-    if (program && bare)
-        std::printf("  ratio                                      %8.2f x\n", *program / *bare);
-    const auto click = value("sign-in.click_ms");
-    const auto request = value("sign-in.request_ms");
-    if (click)
-        std::printf("  Authenticate click to filled list, d = 0   %8.3f ms\n", *click);
-    if (request)
-        std::printf("  its list request alone                     %8.3f ms\n", *request);
-    if (click && request)
-        std::printf("  the program's time beyond the request      %8.3f ms\n", *click - *request);
+        std::printf("  warm: one bare libxml2 parse of the same bytes %7.3f ms\n", *bare);
+
+    const auto toBox = value("first-sign-in.enter_to_box_ms");
+    if (!toBox)
+        return;
+    std::printf("  cold, first sign-in in a fresh process under X, median of %.0f:\n",
+                *value("first-sign-in.runs"));
+    std::printf("    Enter -> count box on the screen            %8.3f ms\n", *toBox);
+    std::printf("    count box OK -> list window on the screen   %8.3f ms\n",
+                *value("first-sign-in.ok_to_list_ms"));
+    std::printf("    both                                        %8.3f ms\n",
+                *value("first-sign-in.total_ms"));
+    std::printf("    the service's own time answering the list   %8.3f ms\n",
+                *value("first-sign-in.service_ms"));
+    if (bare && fill)
+        std::printf("    floor: one bare parse + the list fill       %8.3f ms\n", *bare + *fill);
+    std::printf("    resident memory %.1f MB at the first frame, %.1f MB with the list shown\n",
+                *value("first-sign-in.rss_frame_MB"), *value("first-sign-in.rss_list_MB"));
+    std::printf("    heap in use     %.1f MB at the first frame, %.1f MB with the list shown\n",
+                *value("first-sign-in.heap_frame_MB"), *value("first-sign-in.heap_list_MB"));
 }
 
 void printStartUp() {
-    heading("Start-up to the first window shown (offscreen), medians of 21 launches");
-    std::printf("  Peak RSS: the process's VmHWM when its window is shown.\n");
+    heading("Start-up to the first frame on an X display (Xvfb), programs in turns");
     const auto q = value("start-up.quillory_ms");
-    const auto m = value("start-up.minimal_ms");
-    const auto l = value("start-up.minimal_label_ms");
-    if (!q || !m || !l)
+    const auto s = value("start-up.same_widgets_ms");
+    const auto e = value("start-up.empty_window_ms");
+    if (!q || !s || !e)
         return;
+    std::printf("  medians of %.0f launches each; peak RSS: VmHWM at the first frame\n",
+                *value("start-up.launches"));
     const double qp = *value("start-up.quillory_peak_MB");
-    const double mp = *value("start-up.minimal_peak_MB");
-    const double lp = *value("start-up.minimal_label_peak_MB");
-    std::printf("  %-34s %9s %6s %12s %6s\n", "", "shown ms", "ratio", "peak RSS MB", "ratio");
-    std::printf("  %-34s %9.1f %6.2f %12.1f %6.2f\n", "quillory", *q, *q / *m, qp, qp / mp);
-    std::printf("  %-34s %9.1f %6.2f %12.1f %6.2f\n", "minimal Qt Widgets, empty window", *m, 1.0,
-                mp, 1.0);
-    std::printf("  %-34s %9.1f %6.2f %12.1f %6.2f\n", "minimal Qt Widgets, one label", *l, *l / *m,
-                lp, lp / mp);
+    const double sp = *value("start-up.same_widgets_peak_MB");
+    const double ep = *value("start-up.empty_window_peak_MB");
+    std::printf("  %-40s %9s %6s %12s %6s\n", "", "frame ms", "ratio", "peak RSS MB", "ratio");
+    std::printf("  %-40s %9.1f %6.3f %12.2f %6.3f\n", "quillory (the program as built)", *q,
+                *q / *s, qp, qp / sp);
+    std::printf("  %-40s %9.1f %6.3f %12.2f %6.3f\n", "plain Qt Widgets, the same form", *s, 1.0,
+                sp, 1.0);
+    std::printf("  %-40s %9.1f %6.3f %12.2f %6.3f\n", "plain Qt Widgets, an empty window", *e,
+                *e / *s, ep, ep / sp);
 }
 
 void printSoak() {
-    heading("Soak: sign-in and delete-all cycles in one process (https, d = 0)");
+    heading("Soak: sign-in and delete-all cycles, HTTPS, d = 0, service in its own process");
     const auto cycles = value("soak.cycles");
     if (!cycles)
         return;
-    std::printf("  %.0f cycles of %.0f messages in %.1f s\n", *cycles, *value("soak.messages"),
-                *value("soak.seconds"));
-    std::printf("  resident memory: %.1f MB before, %.1f MB after 100 cycles, %.1f MB at the end\n",
+    std::printf("  %.0f cycles of %.0f messages after one to warm up, in %.1f s\n", *cycles,
+                *value("soak.messages"), *value("soak.seconds"));
+    std::printf("  heap in use: %.1f kB before, %.1f kB after 100 cycles, %.1f kB at the end\n",
+                *value("soak.start_heap_kB"), *value("soak.after100_heap_kB"),
+                *value("soak.end_heap_kB"));
+    std::printf("  resident:    %.2f MB before, %.2f MB after 100 cycles, %.2f MB at the end\n",
                 *value("soak.start_MB"), *value("soak.after100_MB"), *value("soak.end_MB"));
-    std::printf("  growth after the first 100 cycles: %+.2f MB\n",
-                *value("soak.end_MB") - *value("soak.after100_MB"));
 }
 
 void printTargets() {
     heading("Targets");
-    const DeletionFigures *https5 = deletion(true, 5, "program");
-    const DeletionFigures *curl5 = deletion(true, 5, "curl-loop");
-    std::optional<double> floorRatio, fullTls, connections, curlRatio;
-    if (https5) {
-        floorRatio = https5->wallMs / 1000.0;
-        fullTls = https5->fullHandshakes;
-        connections = https5->connectionsOpened;
+    const DeletionFigures *program = deletion(kDelayMs, "program");
+    const DeletionFigures *libcurl = deletion(kDelayMs, "libcurl");
+    const DeletionFigures *socket = deletion(kDelayMs, "socket");
+    const DeletionFigures *command = deletion(kDelayMs, "curl-command");
+    const auto wall = [](const DeletionFigures *f) {
+        return f ? std::optional<double>(f->wallMs) : std::nullopt;
+    };
+    std::string floorNote;
+    if (program) {
+        char text[96];
+        std::snprintf(text, sizeof text, " (%.4f x the floor %d x %d ms)",
+                      program->wallMs / (kPage * kDelayMs), kPage, kDelayMs);
+        floorNote = text;
     }
-    if (https5 && curl5)
-        curlRatio = curl5->wallMs / https5->wallMs;
-    std::string serviceNote;
-    if (https5) {
-        char text[64];
-        std::snprintf(text, sizeof text, " (%.3f x the service's measured time)",
-                      https5->wallMs / https5->serviceMs);
-        serviceNote = text;
-    }
-    target("https d=5 deletion within 1.05 x its floor (200 x d)", floorRatio,
-           floorRatio && *floorRatio <= 1.05, "%.3f x", serviceNote);
-    target("https d=5 session on one connection", connections, connections && *connections == 1,
-           "%.0f");
-    target("https d=5 session with one full TLS handshake", fullTls, fullTls && *fullTls == 1,
-           "%.0f");
-    target("https d=5 at least 2.5 x faster than the curl loop", curlRatio,
-           curlRatio && *curlRatio >= 2.5, "%.2f x");
+    target("deletion, https d=5: within 1.01 x the libcurl loop",
+           ratio(wall(program), wall(libcurl)), 1.01, true, "%.4f x", floorNote);
+    target("deletion, https d=5: within 1.03 x the hand-written socket client",
+           ratio(wall(program), wall(socket)), 1.03, true, "%.4f x");
+    target("deletion, https d=5: one connection for the session",
+           program ? std::optional<double>(program->connections) : std::nullopt, 1, true, "%.0f");
+    // Earlier sessions in this process leave a TLS session to resume: a handshake is one, full or
+    // resumed.
+    target("deletion, https d=5: one TLS handshake for the session",
+           program ? std::optional<double>(program->handshakes) : std::nullopt, 1, true, "%.0f");
+    if (command)
+        std::printf("  [ -- ] %-62s %.2f x\n", "(context) the curl command loop takes",
+                    command->wallMs / program->wallMs);
 
-    std::optional<double> signIn;
-    if (value("sign-in.check_reader_rows_ms") && value("sign-in.bare_parse_ms"))
-        signIn = *value("sign-in.check_reader_rows_ms") / *value("sign-in.bare_parse_ms");
-    target("full-page sign-in within 3 x the bare parse", signIn, signIn && *signIn <= 3, "%.2f x");
+    target("start-up: within 1.10 x the same-widgets program",
+           ratio(value("start-up.quillory_ms"), value("start-up.same_widgets_ms")), 1.10, true,
+           "%.3f x");
+    target("peak RSS at the first frame: within 1.05 x the same-widgets program",
+           ratio(value("start-up.quillory_peak_MB"), value("start-up.same_widgets_peak_MB")), 1.05,
+           true, "%.3f x");
 
-    std::optional<double> startUp, peak;
-    if (value("start-up.quillory_ms") && value("start-up.minimal_ms")) {
-        startUp = *value("start-up.quillory_ms") / *value("start-up.minimal_ms");
-        peak = *value("start-up.quillory_peak_MB") / *value("start-up.minimal_peak_MB");
-    }
-    target("start-up within 1.3 x the minimal Qt program", startUp, startUp && *startUp <= 1.3,
-           "%.2f x");
-    target("peak memory within 1.3 x the minimal Qt program", peak, peak && *peak <= 1.3, "%.2f x");
+    target("check + reader (rows appended): within 1.2 x one bare parse",
+           ratio(value("sign-in.check_reader_ms"), value("sign-in.bare_parse_ms")), 1.2, true,
+           "%.3f x");
+    std::optional<double> cold, floor;
+    if (value("first-sign-in.total_ms"))
+        cold = *value("first-sign-in.total_ms") - *value("first-sign-in.service_ms");
+    if (value("sign-in.bare_parse_ms") && value("sign-in.fill_ms"))
+        floor = *value("sign-in.bare_parse_ms") + *value("sign-in.fill_ms");
+    target("cold first sign-in, less the service's time: within 2 x (parse + fill)",
+           ratio(cold, floor), 2.0, true, "%.3f x");
+    target("memory after the first sign-in: within 1.3 x that at the first frame",
+           ratio(value("first-sign-in.rss_list_MB"), value("first-sign-in.rss_frame_MB")), 1.3,
+           true, "%.3f x");
 
     std::optional<double> growth;
-    if (value("soak.end_MB"))
-        growth = *value("soak.end_MB") - *value("soak.after100_MB");
-    target("soak: no growth beyond 1 MB after the first 100 cycles", growth,
-           growth && *growth <= 1.0, "%+.2f MB");
+    if (value("soak.end_heap_kB"))
+        growth = *value("soak.end_heap_kB") - *value("soak.start_heap_kB");
+    const std::string soakWhat =
+        "soak: heap growth at most 100 kB over " +
+        (value("soak.cycles") ? std::to_string(int(*value("soak.cycles"))) : std::string("the")) +
+        " cycles";
+    target(soakWhat, growth, 100, true, "%+.1f kB");
+    if (value("soak.cycles") && *value("soak.cycles") < 1000) {
+        ++missed;
+        std::printf("  [MISS] the soak ran fewer than 1,000 cycles\n");
+    }
+
+    for (const std::string &failure : results().failures) {
+        ++missed;
+        std::printf("  [SKIP] %s\n", failure.c_str());
+    }
+    std::printf("\n%d target%s missed or not measured\n", missed, missed == 1 ? "" : "s");
 }
 
 void writeSweep(const Context &context) {
@@ -192,18 +246,21 @@ void writeSweep(const Context &context) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
     QTextStream out(&file);
-    out << "rows,reuse_ms,no_reuse_ms,floor_ms\n";
-    for (const int rows : {1, 10, 50, 100, 200}) {
-        const DeletionFigures *on = deletion(true, 5, "program", rows);
-        const DeletionFigures *off = deletion(true, 5, "no-reuse", rows);
-        if (on && off)
-            out << rows << ',' << on->wallMs << ',' << off->wallMs << ',' << rows * 5 << '\n';
+    out << "rows,program_ms,libcurl_ms,socket_ms,service_ms,floor_ms\n";
+    for (const int rows : {1, 10, 50, 100, kPage}) {
+        const DeletionFigures *p = deletion(kDelayMs, "program", rows);
+        const DeletionFigures *l = deletion(kDelayMs, "libcurl", rows);
+        const DeletionFigures *s = deletion(kDelayMs, "socket", rows);
+        if (p && l && s)
+            out << rows << ',' << p->wallMs << ',' << l->wallMs << ',' << s->wallMs << ','
+                << p->serviceMs << ',' << rows * kDelayMs << '\n';
     }
 }
 
 } // namespace
 
-void printSummary(const Context &context) {
+int printSummary(const Context &context) {
+    missed = 0;
     printDeletions();
     printSignIn();
     printStartUp();
@@ -211,6 +268,7 @@ void printSummary(const Context &context) {
     printTargets();
     writeSweep(context);
     std::fflush(stdout);
+    return missed;
 }
 
 } // namespace bench

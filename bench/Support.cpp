@@ -1,15 +1,22 @@
 #include "Support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
-#include <QProcess>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <fstream>
-#include <unistd.h>
+#include <stdexcept>
 
 namespace bench {
+
+QString Context::tool(const char *name) const {
+    return QDir(toolsDir).filePath(QString::fromLatin1(name));
+}
 
 Certificate::Certificate() {
     if (!dir_.isValid())
@@ -34,14 +41,81 @@ const Certificate &Certificate::loopback() {
     return certificate;
 }
 
+ServiceProcess::ServiceProcess(const Context &context, int delayMs) {
+    if (!Certificate::loopback().isValid())
+        throw std::runtime_error("no certificate for the local service");
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(context.tool("quillory-bench-service"),
+                   {QStringLiteral("--delay-ms=%1").arg(delayMs),
+                    QStringLiteral("--cert=") + Certificate::loopback().certFile(),
+                    QStringLiteral("--key=") + Certificate::loopback().keyFile()});
+    if (!process_.waitForStarted(10000))
+        throw std::runtime_error("the service process did not start");
+    const QString first = readLine();
+    if (!first.startsWith(QStringLiteral("root ")))
+        throw std::runtime_error("the service process did not listen");
+    root_ = first.mid(5);
+}
+
+ServiceProcess::~ServiceProcess() {
+    process_.write("quit\n");
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+QString ServiceProcess::readLine() {
+    while (!process_.canReadLine()) {
+        if (!process_.waitForReadyRead(30000))
+            throw std::runtime_error("the service process stopped answering");
+    }
+    return QString::fromUtf8(process_.readLine()).trimmed();
+}
+
+QString ServiceProcess::command(const QString &line) {
+    process_.write((line + QLatin1Char('\n')).toUtf8());
+    return readLine();
+}
+
+void ServiceProcess::fill(int messages) {
+    if (command(QStringLiteral("fill %1").arg(messages)) != QStringLiteral("ok"))
+        throw std::runtime_error("the service process did not take its messages");
+}
+
+ServiceStats ServiceProcess::stats() {
+    const QStringList words = command(QStringLiteral("stats")).split(QLatin1Char(' '));
+    std::map<QString, double> named;
+    for (qsizetype i = 0; i + 1 < words.size(); i += 2)
+        named[words[i]] = words[i + 1].toDouble();
+    if (named.size() != 7)
+        throw std::runtime_error("the service process sent no counts");
+    ServiceStats s;
+    s.messages = std::size_t(named[QStringLiteral("messages")]);
+    s.requests = std::size_t(named[QStringLiteral("requests")]);
+    s.connections = std::size_t(named[QStringLiteral("connections")]);
+    s.fullHandshakes = std::size_t(named[QStringLiteral("full")]);
+    s.resumedHandshakes = std::size_t(named[QStringLiteral("resumed")]);
+    s.exchanges = std::uint64_t(named[QStringLiteral("exchanges")]);
+    s.connectionMs = named[QStringLiteral("connection_ns")] / 1e6;
+    return s;
+}
+
+std::vector<std::int64_t> filledIds(int count) {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < count; ++i)
+        ids.push_back(1000 + i);
+    return ids;
+}
+
 Results &results() {
     static Results instance;
     return instance;
 }
 
-std::string deletionKey(bool https, int delayMs, const std::string &variant, int rows) {
-    return std::string(https ? "https" : "http") + "/d:" + std::to_string(delayMs) + "/" + variant +
-           "/rows:" + std::to_string(rows);
+std::string deletionKey(int delayMs, const std::string &variant, int rows) {
+    return "d:" + std::to_string(delayMs) + "/" + variant + "/rows:" + std::to_string(rows);
 }
 
 double median(std::vector<double> values) {
@@ -63,15 +137,14 @@ DeletionFigures median(const std::vector<DeletionFigures> &runs) {
     m.wallMs = of(&DeletionFigures::wallMs);
     m.serviceMs = of(&DeletionFigures::serviceMs);
     m.cpuUsPerRequest = of(&DeletionFigures::cpuUsPerRequest);
-    m.connectionsOpened = of(&DeletionFigures::connectionsOpened);
-    m.fullHandshakes = of(&DeletionFigures::fullHandshakes);
-    m.resumedHandshakes = of(&DeletionFigures::resumedHandshakes);
+    m.connections = of(&DeletionFigures::connections);
+    m.handshakes = of(&DeletionFigures::handshakes);
     return m;
 }
 
-double threadCpuSeconds() {
+double processCpuSeconds() {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -80,6 +153,11 @@ double residentMegabytes() {
     long size = 0, resident = 0;
     statm >> size >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double heapKilobytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024.0;
 }
 
 void settleWindows() {

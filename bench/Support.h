@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,11 +14,14 @@ namespace bench {
 
 // Where the benchmarks find what they need outside their own process.
 struct Context {
-    QString launcher;  // the program, exiting once its login window is shown
-    QString minimalQt; // the peer: one empty window, exiting likewise
+    QString program;   // the program as built, started as a person starts it
+    QString toolsDir;  // the quillory-bench-* tools
+    QString display;   // the X display the start-up and first sign-in figures are taken on
     QString outputDir; // the sweep's CSV goes here
     int soakCycles = 1000;
     int soakMessages = 200;
+
+    QString tool(const char *name) const;
 };
 
 // A self-signed certificate for 127.0.0.1, made with the openssl command when first asked for.
@@ -34,30 +38,69 @@ private:
     bool valid_ = false;
 };
 
-// One bulk deletion, or a median of several.
+// What the service process counts: connections and handshakes since the last fill(), its time
+// answering at its connections since it started.
+struct ServiceStats {
+    std::size_t messages = 0; // left in the received mailbox
+    std::size_t requests = 0;
+    std::size_t connections = 0;
+    std::size_t fullHandshakes = 0;
+    std::size_t resumedHandshakes = 0;
+    std::uint64_t exchanges = 0;
+    double connectionMs = 0;
+};
+
+// The local service over HTTPS with the loopback certificate, in a process of its own
+// (tools/service_host.cpp). Throws std::runtime_error when it does not answer.
+class ServiceProcess {
+public:
+    ServiceProcess(const Context &context, int delayMs);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+
+    const QString &root() const { return root_; }
+    // `messages` numbered messages with IDs from 1000 up in the received mailbox.
+    void fill(int messages);
+    ServiceStats stats();
+
+private:
+    QString command(const QString &line);
+    QString readLine();
+
+    QProcess process_;
+    QString root_;
+};
+
+// The IDs fill() gives its messages, in the list's order.
+std::vector<std::int64_t> filledIds(int count);
+
+// One deletion run, or the median of several.
 struct DeletionFigures {
     double wallMs = 0;
-    double serviceMs = 0;       // the service's own time answering the deletion's requests
-    double cpuUsPerRequest = 0; // the GUI thread's own CPU time: the client's work alone
-    double connectionsOpened = 0;
-    double fullHandshakes = 0;
-    double resumedHandshakes = 0;
+    double serviceMs = 0;       // the service's time answering the deletion's requests
+    double cpuUsPerRequest = 0; // the client process's CPU time, the service being elsewhere
+    double connections = 0;     // over the whole session: the sign-in and the deletion
+    double handshakes = 0;      // TLS, full or resumed
 };
 
 // What the benchmarks found, for the summary printed after them.
 struct Results {
     std::map<std::string, DeletionFigures> deletions; // keyed by deletionKey()
     std::map<std::string, double> values;
+    std::vector<std::string> failures; // benchmarks that could not take their figures
 };
 Results &results();
 
-std::string deletionKey(bool https, int delayMs, const std::string &variant, int rows = 200);
+std::string deletionKey(int delayMs, const std::string &variant, int rows);
 
 double median(std::vector<double> values);
 DeletionFigures median(const std::vector<DeletionFigures> &runs);
 
-double threadCpuSeconds();
+double processCpuSeconds();
 double residentMegabytes();
+// Bytes the allocator has handed out and not had back, over all its arenas and mappings.
+double heapKilobytes();
 
 // Runs the deferred deletions of windows that have closed.
 void settleWindows();

@@ -1,5 +1,6 @@
 // The benchmarks, run by scripts/bench.sh. Besides Google Benchmark's own flags it takes
-// --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N.
+// --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N. It exits with 1 when a
+// target is missed or a figure could not be taken, a figure left out by a filter included.
 #include "Benchmarks.h"
 
 #include <QApplication>
@@ -23,17 +24,20 @@ bool takeOption(const char *argument, const char *name, QString &value) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::Context context;
+    context.display = qEnvironmentVariable("DISPLAY");
+    // The windows this process drives are never shown on the display: only the programs it
+    // starts there are.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
 
-    bench::Context context;
     const QDir here(QCoreApplication::applicationDirPath());
-    context.launcher = here.filePath(QStringLiteral("quillory-bench-shown"));
-    context.minimalQt = here.filePath(QStringLiteral("quillory-bench-minimal-qt"));
+    context.toolsDir = here.path();
+    context.program =
+        QDir(here.filePath(QStringLiteral("../app"))).filePath(QStringLiteral("quillory"));
     std::vector<char *> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         QString number;
@@ -53,7 +57,7 @@ int main(int argc, char *argv[]) {
     rest.push_back(nullptr);
     benchmark::Initialize(&benchArgc, rest.data());
     if (benchmark::ReportUnrecognizedArguments(benchArgc, rest.data()))
-        return 1;
+        return 2;
 
     if (!bench::Certificate::loopback().isValid())
         qWarning("no certificate: the HTTPS benchmarks will fail");
@@ -62,7 +66,8 @@ int main(int argc, char *argv[]) {
     bench::registerStartUpBenchmarks(context);
     bench::registerSoakBenchmark(context);
     benchmark::RunSpecifiedBenchmarks();
-    bench::printSummary(context);
+    bench::releaseSignInPage();
+    const int missed = bench::printSummary(context);
     benchmark::Shutdown();
-    return 0;
+    return missed == 0 ? 0 : 1;
 }

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release in build-bench/, runs them all headless, prints every figure and
-# each target against what was measured, and draws docs/deletion-time.png. The whole output is
-# also kept in build-bench/bench-output.txt. Extra arguments go to the benchmark program (Google
-# Benchmark's flags, such as --benchmark_filter=REGEX, and --soak-cycles=N).
+# Builds the benchmarks in Release in build-bench/, runs them all on a private X display (Xvfb),
+# prints every figure and each target against what was measured, and draws docs/deletion-time.png.
+# The whole output is also kept in build-bench/bench-output.txt. It exits non-zero when any target
+# is missed or any figure could not be taken. Extra arguments go to the benchmark program (Google
+# Benchmark's flags, such as --benchmark_filter=REGEX, and --soak-cycles=N); a filter leaves
+# figures out, and so fails the run.
+#
+# On a machine of 8 cores or more it runs on the last four (QUILLORY_BENCH_CPUS overrides, as a
+# taskset list), away from the first ones, where builds and tests tend to be scheduled first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,20 +18,45 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_BENC
     -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_DEMO_SERVICE=OFF
 cmake --build "$build" --target quillory_benchmarks
 
-export QT_QPA_PLATFORM=offscreen
-export QT_LOGGING_RULES='qt.qpa.*=false'
-runtime_dir="$(mktemp -d)"
-trap 'rm -rf "$runtime_dir"' EXIT
-export XDG_RUNTIME_DIR="$runtime_dir"
+cpus="${QUILLORY_BENCH_CPUS:-}"
+if [ -z "$cpus" ] && [ "$(nproc)" -ge 8 ]; then
+    cpus="$(($(nproc) - 4))-$(($(nproc) - 1))"
+fi
+pinned=()
+[ -n "$cpus" ] && pinned=(taskset -c "$cpus")
 
+runtime_dir="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$runtime_dir"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR="$runtime_dir"
+export QT_LOGGING_RULES='qt.qpa.*=false'
+
+"${pinned[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime_dir/display" \
+    2>"$runtime_dir/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$runtime_dir/display" ] && break
+    sleep 0.1
+done
+[ -s "$runtime_dir/display" ] || { echo "Xvfb did not start:"; cat "$runtime_dir/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$runtime_dir/display")"
+
+status=0
 {
+    echo "Command: bash scripts/bench.sh $*"
     echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')," \
-        "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory"
-    echo "Commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo ' (with local changes)')"
-    "$build/bench/quillory-bench" --out-dir="$build/bench-results" "$@"
-} 2>&1 | tee "$build/bench-output.txt"
+        "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory, kernel $(uname -r)"
+    echo "Pinned to CPUs: ${cpus:-none}; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "Commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ' (with local changes)')"
+    "${pinned[@]}" "$build/bench/quillory-bench" --out-dir="$build/bench-results" "$@"
+} 2>&1 | tee "$build/bench-output.txt" || status=$?
 
 if [ -s "$build/bench-results/deletion-sweep.csv" ]; then
     "$build/bench/quillory-bench-plot" "$build/bench-results/deletion-sweep.csv" docs/deletion-time.png
     echo "Plot written to docs/deletion-time.png"
 fi
+exit "$status"

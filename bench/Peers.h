@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// What a developer could write instead of the program to delete the same messages, each against
+// the same service with the same account: each first fetches the list on the connection it goes
+// on to use, as the sign-in does, and then deletes the messages one request after another. Each
+// returns the deletion's wall time in milliseconds and throws std::runtime_error when a request
+// fails.
+struct PeerTarget {
+    std::string root; // "https://127.0.0.1:PORT"
+    std::string caFile;
+    std::string user = "alice";
+    std::string password = "wonderland";
+};
+
+// libcurl with one easy handle, reused for every request: libcurl at its best.
+double deleteWithLibcurl(const PeerTarget &target, const std::vector<std::int64_t> &ids);
+
+// HTTP/1.1 written by hand on one kept-alive TLS connection (OpenSSL): the least a client can do.
+double deleteWithSocketClient(const PeerTarget &target, const std::vector<std::int64_t> &ids);
+
+// The curl command in a bash loop, one process per message: what a user would script.
+double deleteWithCurlCommand(const PeerTarget &target, const std::vector<std::int64_t> &ids);
+
+} // namespace bench

@@ -1,0 +1,72 @@
+// The local service in a process of its own, for the benchmarks: its threads, its heap and its
+// work answering stay out of the client's process. It prints "root ROOT" once it listens, then
+// answers one line for each command read from standard input:
+//   fill N   puts N numbered messages in the received mailbox and sets the counters to zero: "ok"
+//   stats    "messages M requests R connections C full F resumed S exchanges E connection_ns T",
+//            the last two counted since the process started (see ConnectionClock.h)
+//   quit     (or the end of the input) stops it
+// Usage: quillory-bench-service [--delay-ms=D] [--cert=PEM --key=PEM]
+#include "ConnectionClock.h"
+#include "LocalService.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+bool option(const char *argument, const char *name, std::string &value) {
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0 || argument[length] != '=')
+        return false;
+    value = argument + length + 1;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    testing_support::LocalService::Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (option(argv[i], "--delay-ms", value)) {
+            options.delay = std::chrono::milliseconds(std::stoi(value));
+        } else if (option(argv[i], "--cert", value)) {
+            options.certFile = value;
+        } else if (option(argv[i], "--key", value)) {
+            options.keyFile = value;
+        } else {
+            std::fprintf(stderr, "usage: %s [--delay-ms=D] [--cert=PEM --key=PEM]\n", argv[0]);
+            return 2;
+        }
+    }
+    testing_support::LocalService service(options);
+    if (!service.isListening()) {
+        std::fprintf(stderr, "the local service did not start\n");
+        return 1;
+    }
+    std::printf("root %s\n", service.root().c_str());
+    std::fflush(stdout);
+
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+        if (line.rfind("fill ", 0) == 0) {
+            service.setReceived(testing_support::numberedMessages(std::stoi(line.substr(5))));
+            service.clearRequests();
+            std::printf("ok\n");
+        } else if (line == "stats") {
+            const auto handshakes = service.tlsHandshakes();
+            const ConnectionTime time = connectionTime();
+            std::printf("messages %zu requests %zu connections %zu full %zu resumed %zu "
+                        "exchanges %llu connection_ns %lld\n",
+                        service.received().size(), service.requests().size(),
+                        service.connectionsUsed(), handshakes.full, handshakes.resumed,
+                        static_cast<unsigned long long>(time.exchanges),
+                        static_cast<long long>(time.nanoseconds));
+        } else {
+            std::printf("error unknown command\n");
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
