@@ -61,7 +61,10 @@ private Q_SLOTS:
     void childNodesInOrder();
     void notWellFormedHasNoElements_data();
     void notWellFormedHasNoElements();
+    void attributeFloodsAreUnreadable_data();
+    void attributeFloodsAreUnreadable();
     void reloadReplacesTheDocument();
+    void sameTextIsParsedOncePerReuse();
     void missingNodeFails();
     void externalEntitiesAreNeverRead_data();
     void externalEntitiesAreNeverRead();
@@ -222,6 +225,89 @@ void TestDocument::notWellFormedHasNoElements() {
     XmlDocument doc;
     QVERIFY(!doc.loadXML(body));
     QCOMPARE(doc.getElementsByTagName(name).length(), 0);
+}
+
+namespace {
+
+QString attributes(int count, const QString &form = QStringLiteral(" a%1=\"v\"")) {
+    QString out;
+    for (int i = 0; i < count; ++i)
+        out += form.arg(i);
+    return out;
+}
+
+} // namespace
+
+// libxml2 compares an element's attributes pairwise: past a limit no real answer comes near, a
+// text is read as unreadable at once instead of after minutes.
+void TestDocument::attributeFloodsAreUnreadable_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("readable");
+
+    QTest::newRow("256 attributes")
+        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(256)) << true;
+    QTest::newRow("257 attributes")
+        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(257)) << false;
+    QTest::newRow("120,000 attributes on the root")
+        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(120000)) << false;
+    QTest::newRow("120,000 attributes deep inside")
+        << QStringLiteral("<r><m><n%1/></m></r>").arg(attributes(120000, QStringLiteral(" a%1=''")))
+        << false;
+    QTest::newRow("'=' inside values does not count")
+        << QStringLiteral("<r a=\"%1\" b='%1'><m>x</m></r>").arg(QString(1000, QLatin1Char('=')))
+        << true;
+    QTest::newRow("'=' and quotes in text do not count")
+        << QStringLiteral("<r><m>%1 \"'</m></r>").arg(QString(5000, QLatin1Char('='))) << true;
+    QTest::newRow("'=' in comments, CDATA and instructions does not count")
+        << QStringLiteral("<r><!--%1--><m><![CDATA[%1]]></m><?pi %1?></r>")
+               .arg(QString(1000, QLatin1Char('=')))
+        << true;
+    QTest::newRow("300 declared defaults")
+        << QStringLiteral("<!DOCTYPE r [<!ATTLIST r%1>]><r><m>x</m></r>")
+               .arg(attributes(300, QStringLiteral(" a%1 CDATA 'v'")))
+        << false;
+    QTest::newRow("many attribute lists, one default each")
+        << QStringLiteral("<!DOCTYPE r [%1]><r><m>x</m></r>")
+               .arg(attributes(300, QStringLiteral("<!ATTLIST r a%1 CDATA 'v'>")))
+        << false;
+    QTest::newRow("a few declarations")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'><!ATTLIST r a CDATA 'v'>]><r><m>&e;</m></r>")
+        << true;
+}
+
+void TestDocument::attributeFloodsAreUnreadable() {
+    QFETCH(QString, body);
+    QFETCH(bool, readable);
+
+    XmlDocument doc;
+    QCOMPARE(doc.loadXML(body), readable);
+    QCOMPARE(doc.getElementsByTagName(QStringLiteral("m")).length(), readable ? 1 : 0);
+}
+
+// The sign-in reads one answer with the check and with the reader: one parse serves both, and
+// a different text is parsed afresh.
+void TestDocument::sameTextIsParsedOncePerReuse() {
+    const QString text = QStringLiteral("<r><m>one</m></r>");
+    {
+        const platform::XmlParseReuse reuse;
+        XmlDocument check;
+        QVERIFY(check.loadXML(text));
+        XmlDocument reader;
+        QVERIFY(reader.loadXML(QString(text)));
+        QCOMPARE(firstChildValues(reader.getElementsByTagName(QStringLiteral("m"))),
+                 QStringList{QStringLiteral("one")});
+        XmlDocument other;
+        QVERIFY(other.loadXML(QStringLiteral("<r><m>two</m></r>")));
+        QCOMPARE(firstChildValues(other.getElementsByTagName(QStringLiteral("m"))),
+                 QStringList{QStringLiteral("two")});
+        XmlDocument broken;
+        QVERIFY(!broken.loadXML(QStringLiteral("<r>")));
+        QVERIFY(!XmlDocument().loadXML(QStringLiteral("<r>")));
+    }
+    XmlDocument after;
+    QVERIFY(after.loadXML(text));
+    QCOMPARE(firstChildValues(after.getElementsByTagName(QStringLiteral("m"))),
+             QStringList{QStringLiteral("one")});
 }
 
 void TestDocument::reloadReplacesTheDocument() {

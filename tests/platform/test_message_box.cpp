@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -51,6 +52,34 @@ private Q_SLOTS:
         const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(text, 16);
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->text(), text);
+    }
+
+    // A service text can be any shape: shown whole, the box still fits the screen with its
+    // button on it.
+    void boxWithItsButtonFitsTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QString lines;
+        for (int i = 0; lines.size() < 1000; ++i)
+            lines += QStringLiteral("line %1\r\n").arg(i);
+        QTest::newRow("a thousand characters of short lines") << lines;
+        QTest::newRow("a thousand characters without a blank") << QString(1000, QLatin1Char('w'));
+        QTest::newRow("a thousand words") << QStringLiteral("word ").repeated(1000);
+        QTest::newRow("a thousand line breaks") << QStringLiteral("\n").repeated(1000);
+    }
+
+    void boxWithItsButtonFitsTheScreen() {
+        QFETCH(QString, text);
+        const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(text, 16);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+
+        QCOMPARE(box->text(), text);
+        const QRect screen = box->screen()->availableGeometry();
+        QVERIFY2(box->height() <= screen.height() && box->width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(box->width()).arg(box->height())));
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        box->move(screen.topLeft());
+        QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
     }
 };
 

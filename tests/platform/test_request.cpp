@@ -41,7 +41,18 @@ QString qs(const std::string &text) {
     return QString::fromStdString(text);
 }
 
-enum class NoResponse { Refused, Unresolvable, Closed, ResetMidBody, ShortBody, Stall };
+enum class NoResponse {
+    Refused,
+    Unresolvable,
+    Closed,
+    ResetMidBody,
+    ShortBody,
+    Stall,
+    TrickleBody,
+    TrickleHeaders,
+    EndlessBody,
+    OverLimit,
+};
 
 } // namespace
 
@@ -275,12 +286,18 @@ void TestRequest::failsWhenNoCompleteResponseArrives_data() {
     QTest::newRow("reset in the middle of the body") << NoResponse::ResetMidBody;
     QTest::newRow("body shorter than announced") << NoResponse::ShortBody;
     QTest::newRow("stalled") << NoResponse::Stall;
+    QTest::newRow("body trickling past the total limit") << NoResponse::TrickleBody;
+    QTest::newRow("header lines trickling past the total limit") << NoResponse::TrickleHeaders;
+    QTest::newRow("endless body") << NoResponse::EndlessBody;
+    QTest::newRow("body over the size limit") << NoResponse::OverLimit;
 }
 
 void TestRequest::failsWhenNoCompleteResponseArrives() {
     QFETCH(NoResponse, kind);
     platform::requestSettings().stallTimeout = std::chrono::seconds(1);
-    // Far longer than the stall time-out, so that only the client can end the wait in time.
+    platform::requestSettings().totalTimeout = std::chrono::seconds(3);
+    platform::requestSettings().bodyLimit = std::size_t(1) << 20;
+    // Far longer than the time-outs, so that only the client can end the wait in time.
     const std::chrono::seconds serviceStall(20);
 
     std::optional<LocalService> service;
@@ -309,6 +326,18 @@ void TestRequest::failsWhenNoCompleteResponseArrives() {
         scripted.kind = ScriptedResponse::Kind::Stall;
         scripted.delay = serviceStall;
         break;
+    case NoResponse::TrickleBody:
+    case NoResponse::TrickleHeaders:
+        scripted.kind = kind == NoResponse::TrickleBody ? ScriptedResponse::Kind::TrickleBody
+                                                        : ScriptedResponse::Kind::TrickleHeaders;
+        scripted.delay = std::chrono::milliseconds(400);
+        break;
+    case NoResponse::EndlessBody:
+        scripted.kind = ScriptedResponse::Kind::EndlessBody;
+        break;
+    case NoResponse::OverLimit:
+        scripted.body = std::string((std::size_t(1) << 20) + 1, 'x');
+        break;
     }
     if (service)
         service->scriptNext("GET", "/direct_messages.xml", scripted);
@@ -327,8 +356,16 @@ void TestRequest::failsWhenNoCompleteResponseArrives() {
              "the request waited for the service instead of giving up");
     QCOMPARE(request.status(), 0L);
     QVERIFY(request.responseText().isEmpty());
-    if (service)
-        QCOMPARE(service->requests().size(), std::size_t(1));
+    if (!service)
+        return;
+    QCOMPARE(service->requests().size(), std::size_t(1));
+
+    // Nothing of the failed exchange is left to spoil the next one.
+    XmlHttpRequest next;
+    next.open(kGet, QString::fromStdString(url), false, kUser, kPassword);
+    next.send();
+    QCOMPARE(next.status(), 200L);
+    QVERIFY(next.responseText().endsWith(QStringLiteral("</direct-messages>\n")));
 }
 
 void TestRequest::onlySynchronousOpenedRequestsAreSent() {
