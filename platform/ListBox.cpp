@@ -1,17 +1,21 @@
 #include "ListBox.h"
 
+#include "ListRowDelegate.h"
+
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace platform {
 
-ListBox::ListBox(QWidget *parent) : QListWidget(parent) {
+ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelegate(this)) {
+    setItemDelegate(rows_);
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);
+    // Only a text longer than the extent is elided: the ellipsis says the row's tool tip has more.
+    setTextElideMode(Qt::ElideRight);
     setUniformItemSizes(true);
 }
 
@@ -42,6 +46,8 @@ void ListBox::setHorizontalExtent(int pixels) {
 }
 
 void ListBox::updateGeometries() {
+    // Setting the width lays the rows out again later, not from in here.
+    rows_->setRowWidth(std::max(extent_, viewport()->width()));
     QListWidget::updateGeometries();
     // The scroll width is the extent that was set, not the widest row: the list scrolls sideways
     // only when the extent is wider than what it shows.

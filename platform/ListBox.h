@@ -4,8 +4,13 @@
 
 namespace platform {
 
+class ListRowDelegate;
+
 // A list box with one check box per row whose sideways scroll width can be set, as a list box
-// with a horizontal extent: rows scroll sideways over `extent` pixels whatever their own width.
+// with a horizontal extent: every row is `extent` pixels wide (at least as wide as the list), so
+// scrolling sideways reveals its text up to the extent; text beyond it is cut with an ellipsis.
+// Rows are one line high, a line break inside a text showing as a mark, and each row's tool tip
+// holds its whole text.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -24,6 +29,7 @@ protected:
     void updateGeometries() override;
 
 private:
+    ListRowDelegate *rows_;
     int extent_ = 0;
 };
 

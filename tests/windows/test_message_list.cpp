@@ -2,17 +2,64 @@
 #include "ListExtent.h"
 #include "MessageBoxRecorder.h"
 #include "Module1.h"
+#include "SendMessage.h"
 #include "WindowDriver.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <memory>
 
 using namespace window_driver;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
+
+namespace {
+
+// Full blocks paint solid from the baseline's descent to the ascent, so the middle line of a row
+// is dark all along them.
+const QString blocks(8, QChar(0x2588));
+
+// `head`, then filler, then the blocks: `pixels` wide or a little more.
+QString textEndingInBlocks(const QFontMetrics &metrics, const QString &head, int pixels) {
+    QString filler;
+    while (metrics.horizontalAdvance(head + filler + blocks) < pixels)
+        filler += QLatin1Char(filler.size() % 6 == 5 ? ' ' : 'o');
+    return head + filler + blocks;
+}
+
+// A list document whose texts are written into it as given, character references included. Tests
+// put the text under test between two short ones: a list may size every row like its first or its
+// last.
+std::string listWithRawTexts(const QStringList &texts) {
+    std::vector<testing_support::StoredMessage> messages;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        messages.push_back(window_driver::dm(700 + i, "@@" + std::to_string(i) + "@@"));
+    std::string body = LocalService::listDocument(messages);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const std::string mark = "@@" + std::to_string(i) + "@@";
+        body.replace(body.find(mark), mark.size(), texts.at(i).toStdString());
+    }
+    return body;
+}
+
+// The tool tip on screen, if one is.
+QLabel *shownToolTip() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return qobject_cast<QLabel *>(window);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestMessageList : public QObject, private ProgramFixture {
     Q_OBJECT
@@ -250,6 +297,200 @@ private Q_SLOTS:
         signIn(*program);
         QCOMPARE(form2().DM_List().horizontalScrollBar()->maximum(),
                  expected - form2().DM_List().viewport()->width());
+    }
+
+    void rowsAreAsWideAsTheExtent_data() {
+        QTest::addColumn<int>("extent"); // 0: the one the load handler set
+        QTest::addRow("as loaded") << 0;
+        QTest::addRow("wider") << 2400;
+        QTest::addRow("a little wider than the list") << 600;
+        QTest::addRow("narrower than the list") << 100;
+    }
+
+    void rowsAreAsWideAsTheExtent() {
+        QFETCH(int, extent);
+        signIn(*program);
+        platform::ListBox &list = form2().DM_List();
+        if (extent > 0)
+            platform::SendMessageA(&list, platform::LB_SETHORIZONTALEXTENT, extent, 0);
+        else
+            extent = form2().listExtent();
+        QCoreApplication::processEvents();
+
+        // A row never ends short of the visible list, and never beyond the scroll width.
+        const int visible = list.viewport()->width();
+        const int rowWidth = std::max(extent, visible);
+        for (int i = 0; i < list.count(); ++i)
+            QCOMPARE(list.visualItemRect(list.item(i)).width(), rowWidth);
+        QCOMPARE(list.horizontalScrollBar()->maximum(), rowWidth - visible);
+        QCOMPARE(list.horizontalScrollBar()->isVisible(), extent > visible);
+    }
+
+    // Scrolled fully right, the end of a text 1,000 pixels wide is on the screen where it belongs,
+    // and what follows a line break in a text is drawn on the same row, after one mark.
+    void endOfALongTextIsPaintedWhenScrolledFullyRight_data() {
+        // The start of the text as written in the document, as the list holds it, as it shows.
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("asRead");
+        QTest::addColumn<QString>("shown");
+        const QString one = QStringLiteral("line one");
+        const QString marked = one + QChar(0x21B5);
+        QTest::newRow("one line") << QString() << QString() << QString();
+        QTest::newRow("after CR LF")
+            << one + QStringLiteral("&#13;&#10;") << one + QStringLiteral("\r\n") << marked;
+        QTest::newRow("after LF") << one + QStringLiteral("&#10;") << one + QStringLiteral("\n")
+                                  << marked;
+        QTest::newRow("after CR") << one + QStringLiteral("&#13;") << one + QStringLiteral("\r")
+                                  << marked;
+        QTest::newRow("after a line separator")
+            << one + QChar(QChar::LineSeparator) << one + QChar(QChar::LineSeparator) << marked;
+        QTest::newRow("after two breaks") << one + QStringLiteral("&#10;&#10;")
+                                          << one + QStringLiteral("\n\n") << marked + QChar(0x21B5);
+    }
+
+    void endOfALongTextIsPaintedWhenScrolledFullyRight() {
+        QFETCH(QString, raw);
+        QFETCH(QString, asRead);
+        QFETCH(QString, shown);
+        // Measured in the list's own font, once a list exists.
+        signIn(*program);
+        const QFontMetrics metrics(form2().DM_List().font());
+        form2().close();
+        const QString tail = textEndingInBlocks(metrics, shown, 1000).mid(shown.size());
+        const int shownWidth = metrics.horizontalAdvance(shown + tail);
+        service->scriptNext(
+            "GET", "/direct_messages.xml",
+            testing_support::answer(200, listWithRawTexts({QStringLiteral("short"), raw + tail,
+                                                           QStringLiteral("last")})));
+        signIn(*program);
+        QVERIFY(QTest::qWaitForWindowExposed(&form2()));
+
+        platform::ListBox &list = form2().DM_List();
+        QCOMPARE(list.item(1)->text(), asRead + tail);
+        list.selectionModel()->setCurrentIndex(list.model()->index(0, 0),
+                                               QItemSelectionModel::NoUpdate);
+        list.clearSelection();
+        const int y = list.visualItemRect(list.item(1)).center().y();
+        // Glyphs are black; the check box's border and the focus frame are lighter.
+        const auto darkColumns = [&] {
+            const QImage shot = list.viewport()->grab().toImage();
+            QList<int> columns;
+            for (int x = 0; x < shot.width(); ++x) {
+                if (qGray(shot.pixel(x, y)) < 80)
+                    columns << x;
+            }
+            return columns;
+        };
+
+        QScrollBar *bar = list.horizontalScrollBar();
+        bar->setValue(0);
+        const QList<int> atLeft = darkColumns();
+        QVERIFY2(!atLeft.isEmpty(), "nothing painted on the row");
+        bar->setValue(bar->maximum());
+        QCOMPARE(bar->value(), form2().listExtent() - list.viewport()->width());
+        const QList<int> atRight = darkColumns();
+        QVERIFY2(!atRight.isEmpty(), "nothing painted on the row scrolled fully right");
+
+        const int start = atLeft.first();
+        const int end = atRight.last() + bar->value();
+        QVERIFY2(std::abs(end + 1 - start - shownWidth) <= 3,
+                 qPrintable(QStringLiteral("painted from %1 to %2, a %3-pixel text")
+                                .arg(start)
+                                .arg(end)
+                                .arg(shownWidth)));
+        // The text ends in solid blocks, all on the screen (their first column may be light).
+        const int solid = metrics.horizontalAdvance(blocks) - 2;
+        QVERIFY(atRight.last() < list.viewport()->width() - 1);
+        QVERIFY(atRight.size() >= solid);
+        QCOMPARE(atRight.at(atRight.size() - solid), atRight.last() - solid + 1);
+    }
+
+    // A text of several lines still takes one line of the list, wherever it is.
+    void rowsStayOneLineHigh() {
+        service->scriptNext(
+            "GET", "/direct_messages.xml",
+            testing_support::answer(
+                200, listWithRawTexts({QStringLiteral("one&#13;&#10;two"), QStringLiteral("short"),
+                                       QStringLiteral("three&#10;four&#10;five")})));
+        signIn(*program);
+        platform::ListBox &list = form2().DM_List();
+        const int lineSpacing = QFontMetrics(list.font()).lineSpacing();
+        for (int i = 0; i < list.count(); ++i)
+            QVERIFY2(list.visualItemRect(list.item(i)).height() < 2 * lineSpacing,
+                     qPrintable(QString::number(i)));
+        QCOMPARE(list.item(2)->text(), QStringLiteral("three\nfour\nfive"));
+    }
+
+    // The tip of a row shows its whole text, wrapped, exactly as sent; the row keeps the text.
+    void toolTipShowsTheWholeText_data() {
+        QTest::addColumn<QString>("raw");    // as written in the document
+        QTest::addColumn<QString>("stored"); // as the list holds it
+        QTest::addColumn<int>("minLines");
+        QTest::addColumn<int>("maxLines");
+        QString words;
+        for (int i = 0; words.size() < 900; ++i)
+            words += QStringLiteral("word%1 ").arg(i);
+        const QString tail = QStringLiteral("the very end");
+        QTest::newRow("long, several lines")
+            << QStringLiteral("Dear Bob,&#13;&#10;") + words +
+                   QStringLiteral("&#13;&#10;&#13;&#10;") + tail
+            << QStringLiteral("Dear Bob,\r\n") + words + QStringLiteral("\r\n\r\n") + tail << 8
+            << 40;
+        QTest::newRow("markup and blanks")
+            << QStringLiteral("&lt;b&gt;not bold&lt;/b&gt; &amp;   three blanks&#10;2 &lt; 3")
+            << QStringLiteral("<b>not bold</b> &   three blanks\n2 < 3") << 2 << 2;
+        QTest::newRow("lone CR and a paragraph separator")
+            << QStringLiteral("one&#13;two\u2029three") << QStringLiteral("one\rtwo\u2029three")
+            << 3 << 3;
+    }
+
+    void toolTipShowsTheWholeText() {
+        QFETCH(QString, raw);
+        QFETCH(QString, stored);
+        QFETCH(int, minLines);
+        QFETCH(int, maxLines);
+        service->scriptNext(
+            "GET", "/direct_messages.xml",
+            testing_support::answer(
+                200, listWithRawTexts({QStringLiteral("short"), raw, QStringLiteral("last")})));
+        signIn(*program);
+        QVERIFY(QTest::qWaitForWindowExposed(&form2()));
+        platform::ListBox &list = form2().DM_List();
+        QCOMPARE(list.item(1)->text(), stored);
+
+        const QRect row = list.visualItemRect(list.item(1));
+        const QPoint at(80, row.center().y());
+        QHelpEvent hover(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list.viewport(), &hover);
+        QLabel *tip = shownToolTip();
+        QVERIFY(tip);
+
+        // Each line break, a CR LF pair being one, starts a new line of the tip.
+        QTextDocument shown;
+        shown.setHtml(tip->text());
+        QString expected = stored;
+        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+            .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        QCOMPARE(shown.toPlainText(), expected);
+        // Wrapped to a readable width, whole, and on the screen.
+        const QFontMetrics metrics(tip->font());
+        QVERIFY(tip->wordWrap());
+        QVERIFY2(tip->width() <= 100 * metrics.horizontalAdvance(QLatin1Char('x')),
+                 qPrintable(QString::number(tip->width())));
+        // Lines the sender ended stay whole when they fit.
+        const int lines =
+            (tip->contentsRect().height() - 2 * tip->margin()) / metrics.lineSpacing();
+        QVERIFY2(lines >= minLines && lines <= maxLines, qPrintable(QString::number(lines)));
+        QVERIFY(tip->heightForWidth(tip->width()) <= tip->height());
+        QVERIFY(list.screen()->geometry().contains(tip->frameGeometry()));
+
+        // Over the other row the tip follows it.
+        const QPoint other(80, list.visualItemRect(list.item(0)).center().y());
+        QHelpEvent hoverOther(QEvent::ToolTip, other, list.viewport()->mapToGlobal(other));
+        QCoreApplication::sendEvent(list.viewport(), &hoverOther);
+        QTRY_COMPARE(QToolTip::text().contains(QStringLiteral("short")), true);
+        QToolTip::hideText();
     }
 
     void extentAtCommonDensities_data() {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace platform {
+
+// Draws each row of a ListBox one line high and as wide as the list's scroll width, and shows the
+// row's whole text as its tool tip. The row's stored text is never changed.
+class ListRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ListRowDelegate(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
+
+    int rowWidth() const { return rowWidth_; }
+    void setRowWidth(int pixels);
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    int rowWidth_ = 0;
+};
+
+} // namespace platform
