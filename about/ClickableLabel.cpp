@@ -1,6 +1,17 @@
 #include "ClickableLabel.h"
 
+#include "AccessibleLink.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
+
+ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) {
+    static const bool linksRegistered = [] {
+        QAccessible::installFactory(&AccessibleLink::create);
+        return true;
+    }();
+    Q_UNUSED(linksRegistered)
+}
 
 void ClickableLabel::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) {

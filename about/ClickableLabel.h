@@ -2,11 +2,12 @@
 
 #include <QLabel>
 
-// A label, or a picture, that reports a click: the left button pressed and released over it.
+// A link shown as a label or a picture: it reports a click (the left button pressed and released
+// over it), and assistive technology sees it as a link it can follow.
 class ClickableLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit ClickableLabel(QWidget *parent = nullptr) : QLabel(parent) {}
+    explicit ClickableLabel(QWidget *parent = nullptr);
 
 Q_SIGNALS:
     void clicked();

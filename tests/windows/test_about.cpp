@@ -129,6 +129,18 @@ private Q_SLOTS:
         QCOMPARE(about->focusWidget(), control<QWidget>(*about, "Picture1"));
     }
 
+    // The window and every control in it, the disclaimer's box included, ask for the classic face.
+    void everyControlAsksForTheClassicFont() {
+        Form3 *about = openAbout();
+        QVERIFY(about);
+        QCOMPARE(about->font().family(), QStringLiteral("MS Sans Serif"));
+        const auto widgets = about->findChildren<QWidget *>();
+        for (QWidget *widget : widgets)
+            QVERIFY2(widget->font().family() == QStringLiteral("MS Sans Serif"),
+                     qPrintable(widget->objectName()));
+        QVERIFY(!control<QWidget>(*about, "Text1")->font().bold());
+    }
+
     void closingBringsTheLoginWindowBackAsItWas_data() {
         QTest::addColumn<bool>("byCloseBox");
         QTest::addColumn<bool>("sent");

@@ -1,9 +1,11 @@
 #include "ListBox.h"
 #include "MessageBoxRecorder.h"
 #include "Module1.h"
+#include "RequestCatcher.h"
 #include "WindowDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QStyle>
 #include <QTest>
 
@@ -163,6 +165,51 @@ private Q_SLOTS:
         QCOMPARE(requests[0].user, std::string("   "));
         QCOMPARE(requests[0].password, std::string(" pass "));
         QCOMPARE(form1().loginState().strUsername, QStringLiteral("   "));
+    }
+
+    // Neither box limits what it takes: a long name or password pasted in is sent whole.
+    void longCredentialsAreSentWhole_data() {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<int>("length");
+        QTest::newRow("user name") << QByteArray("username") << 40000;
+        QTest::newRow("password") << QByteArray("password") << 40000;
+    }
+
+    void longCredentialsAreSentWhole() {
+        QFETCH(QByteArray, box);
+        QFETCH(int, length);
+        RequestCatcher catcher(LocalService::listDocument({}));
+        QVERIFY(catcher.isListening());
+        Program program(QString::fromStdString(catcher.root()));
+        program.start();
+        QString pasted;
+        for (int i = 0; i < length; ++i)
+            pasted += QLatin1Char(char('a' + i % 26));
+        type(program.form1(), "username", QStringLiteral("alice"));
+        type(program.form1(), "password", QStringLiteral("wonderland"));
+        QLineEdit *edit = control<QLineEdit>(program.form1(), box.constData());
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QCOMPARE(edit->text().size(), qsizetype(length));
+        QVERIFY(edit->text() == pasted);
+
+        click(program.form1(), "login_to_twitter");
+        const std::vector<std::string> heads = catcher.heads();
+        QCOMPARE(heads.size(), std::size_t(1));
+        const QByteArray prefix("\r\nAuthorization: Basic ");
+        const QByteArray head = QByteArray::fromStdString(heads[0]);
+        const qsizetype at = head.indexOf(prefix);
+        QVERIFY(at > 0);
+        const qsizetype end = head.indexOf("\r\n", at + prefix.size());
+        const QByteArray credentials = QByteArray::fromBase64(
+            head.mid(at + prefix.size(), end < 0 ? -1 : end - at - prefix.size()));
+        const QString expected = box == "username" ? pasted + QStringLiteral(":wonderland")
+                                                   : QStringLiteral("alice:") + pasted;
+        QCOMPARE(credentials.size(), expected.size());
+        QVERIFY(credentials == expected.toUtf8());
+        QVERIFY(!program.form1().isVisible());
     }
 
     void wrongPasswordIsAuthenticationFailed() {

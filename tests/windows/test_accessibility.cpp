@@ -1,0 +1,186 @@
+#include "ListBox.h"
+#include "MessageBoxRecorder.h"
+#include "WindowDriver.h"
+
+#include <QAccessible>
+#include <QDesktopServices>
+#include <QTest>
+#include <QUrl>
+
+// What a screen reader reads of the three windows, through Qt's accessibility interfaces.
+
+using namespace window_driver;
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+namespace {
+
+const QUrl makerHomePage(QString::fromUtf8(QUILLORY_MAKER_HOME_PAGE));
+const QUrl authorPage(QString::fromUtf8(QUILLORY_AUTHOR_PAGE));
+
+// Stands in for the user's browser.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+QAccessibleInterface *accessibleControl(QWidget &window, const QString &name) {
+    return QAccessible::queryAccessibleInterface(
+        control<QWidget>(window, name.toLatin1().constData()));
+}
+
+} // namespace
+
+class TestAccessibility : public QObject, private ProgramFixture {
+    Q_OBJECT
+
+    std::unique_ptr<Browser> browser;
+
+    Form1 &form1() { return program->form1(); }
+
+    Form3 &openAbout() {
+        click(form1(), "about");
+        return program->form3().get();
+    }
+
+    void addControlsTable() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::addColumn<QString>("spoken");
+    }
+
+private Q_SLOTS:
+    void init() {
+        start({dm(301, "First"), dm(302, "Second <b>"), dm(303, "Third")}, {});
+        browser = std::make_unique<Browser>();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), browser.get(), "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), browser.get(), "open");
+    }
+
+    void cleanup() {
+        stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        browser.reset();
+    }
+
+    // Each text box is named by its label, not by the frame around it.
+    void loginWindowControls_data() {
+        addControlsTable();
+        QTest::newRow("user name") << QStringLiteral("username") << QAccessible::EditableText
+                                   << QStringLiteral("Username:");
+        QTest::newRow("password") << QStringLiteral("password") << QAccessible::EditableText
+                                  << QStringLiteral("Password:");
+        QTest::newRow("frame") << QStringLiteral("Login") << QAccessible::Grouping
+                               << QStringLiteral("Specify your twitter account details");
+        QTest::newRow("received") << QStringLiteral("rcvd") << QAccessible::RadioButton
+                                  << QStringLiteral("Received");
+        QTest::newRow("sent") << QStringLiteral("sent") << QAccessible::RadioButton
+                              << QStringLiteral("Sent");
+        QTest::newRow("authenticate") << QStringLiteral("login_to_twitter") << QAccessible::Button
+                                      << QStringLiteral("Authenticate");
+        QTest::newRow("about") << QStringLiteral("about") << QAccessible::Button
+                               << QStringLiteral("About");
+    }
+
+    void loginWindowControls() {
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, spoken);
+        QAccessibleInterface *control = accessibleControl(form1(), name);
+        QVERIFY(control);
+        QCOMPARE(control->role(), role);
+        QCOMPARE(control->text(QAccessible::Name), spoken);
+    }
+
+    void passwordIsNeverReadOut() {
+        type(form1(), "password", QStringLiteral("wonderland"));
+        QAccessibleInterface *box = accessibleControl(form1(), QStringLiteral("password"));
+        QVERIFY(!box->text(QAccessible::Value).contains(QStringLiteral("wonder")));
+        QAccessibleTextInterface *text = box->textInterface();
+        QVERIFY(text);
+        QVERIFY(!text->text(0, text->characterCount()).contains(QStringLiteral("wonder")));
+    }
+
+    void messageListIsNamedAndItsRowsAreCheckable() {
+        signIn(*program);
+        platform::ListBox &list = program->form2().get().DM_List();
+        list.setSelected(1, true);
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&list);
+        QVERIFY(view);
+        QCOMPARE(view->role(), QAccessible::List);
+        QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Direct Messages"));
+
+        QCOMPARE(view->childCount(), 3);
+        const QStringList texts{QStringLiteral("First"), QStringLiteral("Second <b>"),
+                                QStringLiteral("Third")};
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface *row = view->child(i);
+            QVERIFY(row);
+            QCOMPARE(row->role(), QAccessible::ListItem);
+            QCOMPARE(row->text(QAccessible::Name), texts.at(i));
+            QVERIFY(row->state().checkable);
+            QCOMPARE(bool(row->state().checked), i == 1);
+        }
+    }
+
+    void aboutWindowControls_data() {
+        addControlsTable();
+        QTest::newRow("brand link") << QStringLiteral("Label3") << QAccessible::Link
+                                    << QStringLiteral("Veltrane @ corbisk");
+        QTest::newRow("author link")
+            << QStringLiteral("Label6") << QAccessible::Link << QStringLiteral("Doravel");
+        QTest::newRow("logo") << QStringLiteral("Picture1") << QAccessible::Link
+                              << QStringLiteral("corbisk");
+        QTest::newRow("program name")
+            << QStringLiteral("Label1") << QAccessible::StaticText << QStringLiteral("Quillory");
+        QTest::newRow("by") << QStringLiteral("Label4") << QAccessible::StaticText
+                            << QStringLiteral("By");
+        QTest::newRow("disclaimer heading")
+            << QStringLiteral("Label7") << QAccessible::StaticText << QStringLiteral("DISCLAIMER:");
+        QTest::newRow("OK") << QStringLiteral("Command1") << QAccessible::Button
+                            << QStringLiteral("OK");
+    }
+
+    void aboutWindowControls() {
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, spoken);
+        QAccessibleInterface *control = accessibleControl(openAbout(), name);
+        QVERIFY(control);
+        QCOMPARE(control->role(), role);
+        QCOMPARE(control->text(QAccessible::Name), spoken);
+    }
+
+    // A screen reader follows a link with its press action, as a click would.
+    void linksArePressedThroughTheirAction_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QUrl>("address");
+        QTest::newRow("brand link") << QStringLiteral("Label3") << makerHomePage;
+        QTest::newRow("logo") << QStringLiteral("Picture1") << makerHomePage;
+        QTest::newRow("author link") << QStringLiteral("Label6") << authorPage;
+    }
+
+    void linksArePressedThroughTheirAction() {
+        QFETCH(QString, name);
+        QFETCH(QUrl, address);
+        Form3 &about = openAbout();
+        QAccessibleActionInterface *actions = accessibleControl(about, name)->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+
+        QCOMPARE(browser->opened, QList<QUrl>{address});
+        QCOMPARE(program->form3().loaded(), &about);
+        QVERIFY(about.isVisible());
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
