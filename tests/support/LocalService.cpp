@@ -1,26 +1,25 @@
 #include "LocalService.h"
 
+#include "BasicAuthorization.h"
+#include "ConnectionFaults.h"
+#include "TlsHandshakeCounter.h"
+
 #include <httplib.h>
 #include <openssl/ssl.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -30,155 +29,8 @@ namespace {
 
 const char *const xmlContentType = "application/xml; charset=utf-8";
 
-std::string escaped(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-// A stable made-up account number for a screen name, so that the same user always has the same id.
-std::int64_t userId(const std::string &screenName) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : screenName)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return 10000000 + hash % 90000000;
-}
-
-void writeUser(std::ostringstream &out, const char *element, const std::string &screenName) {
-    out << "  <" << element << ">\n"
-        << "    <id>" << userId(screenName) << "</id>\n"
-        << "    <name>" << escaped(screenName) << "</name>\n"
-        << "    <screen_name>" << escaped(screenName) << "</screen_name>\n"
-        << "    <location>Wonderland</location>\n"
-        << "    <description>Curiouser and curiouser.</description>\n"
-        << "    <profile_image_url>http://a1.twimg.com/profile_images/" << userId(screenName)
-        << "/avatar_normal.png</profile_image_url>\n"
-        << "    <url>http://www.example.com/~" << escaped(screenName) << "</url>\n"
-        << "    <protected>false</protected>\n"
-        << "    <followers_count>42</followers_count>\n"
-        << "    <profile_background_color>9ae4e8</profile_background_color>\n"
-        << "    <profile_text_color>000000</profile_text_color>\n"
-        << "    <profile_link_color>0000ff</profile_link_color>\n"
-        << "    <profile_sidebar_fill_color>e0ff92</profile_sidebar_fill_color>\n"
-        << "    <profile_sidebar_border_color>87bc44</profile_sidebar_border_color>\n"
-        << "    <friends_count>17</friends_count>\n"
-        << "    <created_at>Sat Mar 15 09:12:44 +0000 2008</created_at>\n"
-        << "    <favourites_count>3</favourites_count>\n"
-        << "    <utc_offset>0</utc_offset>\n"
-        << "    <time_zone>London</time_zone>\n"
-        << "    <profile_background_image_url>http://static.twitter.com/images/themes/theme1/"
-           "bg.gif</profile_background_image_url>\n"
-        << "    <profile_background_tile>false</profile_background_tile>\n"
-        << "    <statuses_count>1865</statuses_count>\n"
-        << "    <notifications>false</notifications>\n"
-        << "    <verified>false</verified>\n"
-        << "    <following>false</following>\n"
-        << "  </" << element << ">\n";
-}
-
-void writeMessage(std::ostringstream &out, const StoredMessage &message) {
-    out << "<direct_message>\n"
-        << "  <id>" << (message.idText.empty() ? std::to_string(message.id) : message.idText)
-        << "</id>\n"
-        << "  <sender_id>" << userId(message.sender) << "</sender_id>\n"
-        << "  <text>" << escaped(message.text) << "</text>\n"
-        << "  <recipient_id>" << userId(message.recipient) << "</recipient_id>\n"
-        << "  <created_at>Tue Apr 07 22:52:51 +0000 2009</created_at>\n"
-        << "  <sender_screen_name>" << escaped(message.sender) << "</sender_screen_name>\n"
-        << "  <recipient_screen_name>" << escaped(message.recipient)
-        << "</recipient_screen_name>\n";
-    writeUser(out, "sender", message.sender);
-    writeUser(out, "recipient", message.recipient);
-    out << "</direct_message>\n";
-}
-
-std::optional<std::string> base64Decoded(const std::string &text) {
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::uint32_t bits = 0;
-    int count = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != '='; ++i) {
-        const auto value = alphabet.find(text[i]);
-        if (value == std::string::npos)
-            return std::nullopt;
-        bits = (bits << 6) | static_cast<std::uint32_t>(value);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    for (; i < text.size(); ++i) {
-        if (text[i] != '=')
-            return std::nullopt;
-    }
-    return out;
-}
-
 bool startsWith(const std::string &text, const std::string &prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-int portOf(const sockaddr_storage &address) {
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
-    return -1;
-}
-
-// The service's ends of its open connections, optionally only the one from `remotePort`.
-// cpp-httplib hands a handler no socket, so the process's descriptors are searched instead.
-std::vector<int> serviceSockets(int localPort, int remotePort = -1) {
-    std::vector<int> found;
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const std::string name = entry.path().filename().string();
-        char *end = nullptr;
-        const long fd = std::strtol(name.c_str(), &end, 10);
-        if (end == name.c_str() || *end != '\0')
-            continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        const int socket = static_cast<int>(fd);
-        if (getsockname(socket, reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
-            getpeername(socket, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
-            continue;
-        if (portOf(local) == localPort && (remotePort < 0 || portOf(peer) == remotePort))
-            found.push_back(socket);
-    }
-    return found;
-}
-
-// Ends the connection at once with a reset: a TCP socket disconnected through AF_UNSPEC sends RST
-// and stays a valid descriptor, which cpp-httplib still closes itself.
-void resetConnection(int socket) {
-    sockaddr unspecified{};
-    unspecified.sa_family = AF_UNSPEC;
-    (void)::connect(socket, &unspecified, sizeof unspecified);
 }
 
 void ignoreBrokenPipes() {
@@ -209,7 +61,7 @@ struct LocalService::Impl {
     std::vector<StoredMessage> sent;
     std::deque<Script> scripts;
     std::vector<RecordedRequest> requests;
-    TlsHandshakes handshakes;
+    TlsHandshakeCounter handshakes;
     std::chrono::nanoseconds answering{0};
     std::function<void(const RecordedRequest &, int)> observer;
 
@@ -236,29 +88,7 @@ struct LocalService::Impl {
     int answerScripted(const httplib::Request &req, httplib::Response &res,
                        ScriptedResponse script);
     int answer(const httplib::Request &req, httplib::Response &res, const RecordedRequest &record);
-    static void countHandshake(const SSL *ssl, int where, int);
 };
-
-namespace {
-
-// Where the service that counts a TLS context's handshakes is kept in that context.
-int serviceIndex() {
-    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
-    return index;
-}
-
-} // namespace
-
-void LocalService::Impl::countHandshake(const SSL *ssl, int where, int) {
-    if ((where & SSL_CB_HANDSHAKE_DONE) == 0)
-        return;
-    auto *impl = static_cast<LocalService::Impl *>(
-        SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), serviceIndex()));
-    if (impl == nullptr)
-        return;
-    std::lock_guard<std::mutex> lock(impl->mutex);
-    ++(SSL_session_reused(ssl) ? impl->handshakes.resumed : impl->handshakes.full);
-}
 
 void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &res) {
     const auto start = std::chrono::steady_clock::now();
@@ -269,21 +99,10 @@ void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &
     record.remotePort = req.remote_port;
     if (req.has_header("Authorization")) {
         record.hadAuthorization = true;
-        const std::string value = req.get_header_value("Authorization");
-        const auto space = value.find(' ');
-        std::string scheme = value.substr(0, space);
-        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (scheme == "basic" && space != std::string::npos) {
-            const auto start = value.find_first_not_of(' ', space);
-            const auto decoded =
-                base64Decoded(start == std::string::npos ? std::string() : value.substr(start));
-            if (decoded) {
-                const auto colon = decoded->find(':');
-                record.user = decoded->substr(0, colon);
-                if (colon != std::string::npos)
-                    record.password = decoded->substr(colon + 1);
-            }
+        if (const auto credentials =
+                decodeBasicAuthorization(req.get_header_value("Authorization"))) {
+            record.user = credentials->user;
+            record.password = credentials->password;
         }
     }
 
@@ -477,8 +296,7 @@ LocalService::LocalService(Options options) : impl_(std::make_unique<Impl>()) {
         auto tls =
             std::make_unique<httplib::SSLServer>(opts.certFile.c_str(), opts.keyFile.c_str());
         if (SSL_CTX *context = tls->ssl_context()) {
-            SSL_CTX_set_ex_data(context, serviceIndex(), &impl);
-            SSL_CTX_set_info_callback(context, &Impl::countHandshake);
+            impl.handshakes.attach(context);
         }
         impl.server = std::move(tls);
     } else {
@@ -591,7 +409,7 @@ std::vector<RecordedRequest> LocalService::requests() const {
 void LocalService::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->requests.clear();
-    impl_->handshakes = {};
+    impl_->handshakes.clear();
     impl_->answering = {};
 }
 
@@ -604,8 +422,8 @@ std::size_t LocalService::connectionsUsed() const {
 }
 
 LocalService::TlsHandshakes LocalService::tlsHandshakes() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->handshakes;
+    const TlsHandshakeCounter::Counts counts = impl_->handshakes.counts();
+    return {counts.full, counts.resumed};
 }
 
 std::chrono::nanoseconds LocalService::answeringTime() const {
@@ -617,27 +435,6 @@ void LocalService::setRequestObserver(
     std::function<void(const RecordedRequest &, int status)> observer) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->observer = std::move(observer);
-}
-
-std::string LocalService::listDocument(const std::vector<StoredMessage> &messages) {
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<direct-messages type=\"array\">\n";
-    for (const StoredMessage &message : messages)
-        writeMessage(out, message);
-    out << "</direct-messages>\n";
-    return out.str();
-}
-
-std::string LocalService::errorDocument(const std::string &request, const std::string &error) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hash>\n  <request>" + escaped(request) +
-           "</request>\n  <error>" + escaped(error) + "</error>\n</hash>\n";
-}
-
-std::string LocalService::messageDocument(const StoredMessage &message) {
-    std::ostringstream out;
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    writeMessage(out, message);
-    return out.str();
 }
 
 ScriptedResponse answer(int status, std::string body, std::string contentType) {

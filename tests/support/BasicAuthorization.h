@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+struct BasicCredentials {
+    std::string user;
+    std::string password;
+};
+
+// The user and password in an Authorization header's value, or nothing when the value holds no
+// Basic credentials.
+std::optional<BasicCredentials> decodeBasicAuthorization(const std::string &value);
+
+} // namespace testing_support

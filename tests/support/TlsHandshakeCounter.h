@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+
+struct ssl_ctx_st;
+struct ssl_st;
+
+namespace testing_support {
+
+// Counts the handshakes a TLS server context completes: full ones, and those that resumed an
+// earlier session.
+class TlsHandshakeCounter {
+public:
+    struct Counts {
+        std::size_t full = 0;
+        std::size_t resumed = 0;
+    };
+
+    void attach(ssl_ctx_st *context);
+    Counts counts() const;
+    void clear();
+
+private:
+    static void onInfo(const ssl_st *ssl, int where, int);
+
+    mutable std::mutex mutex_;
+    Counts counts_;
+};
+
+} // namespace testing_support
