@@ -5,7 +5,6 @@
 #include "AutoSize.h"
 #include "ClassicFonts.h"
 #include "FixedWindow.h"
-#include "Form1.h"
 #include "ShellExecute.h"
 
 namespace {
@@ -16,8 +15,8 @@ void openInBrowser(const char *address) {
 
 } // namespace
 
-Form3::Form3(Form1 &form1, QWidget *parent)
-    : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()), form1_(form1) {
+Form3::Form3(QWidget &loginWindow, QWidget *parent)
+    : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()), loginWindow_(loginWindow) {
     ui_->setupUi(this);
     platform::applyPointSizes(*this);
     platform::applyAutoSizes(*this);
@@ -27,7 +26,7 @@ Form3::Form3(Form1 &form1, QWidget *parent)
     ui_->Picture1->setFocus();
 
     connect(ui_->Command1, &QPushButton::clicked, this, [this] {
-        form1_.show();
+        loginWindow_.show();
         Unload();
     });
     connect(ui_->Label3, &ClickableLabel::clicked, this,
@@ -54,6 +53,6 @@ QString Form3::disclaimer() {
 }
 
 void Form3::Form_Unload() {
-    form1_.show();
+    loginWindow_.show();
     Unload();
 }

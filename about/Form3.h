@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class Form1;
 namespace Ui {
 class Form3;
 }
@@ -16,7 +15,8 @@ class Form3;
 class Form3 : public platform::Form {
     Q_OBJECT
 public:
-    explicit Form3(Form1 &form1, QWidget *parent = nullptr);
+    // `loginWindow` is shown again when this window closes.
+    explicit Form3(QWidget &loginWindow, QWidget *parent = nullptr);
     ~Form3() override;
 
     // The disclaimer as Text1 is given it: ten lines, each ended by CR LF.
@@ -27,5 +27,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::Form3> ui_;
-    Form1 &form1_;
+    QWidget &loginWindow_;
 };

@@ -49,8 +49,9 @@ service::Credentials credentialsOf(const LoginState &state) {
 
 } // namespace
 
-Form1::Form1(QString serviceRoot, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::Form1>()), serviceRoot_(std::move(serviceRoot)) {
+Form1::Form1(QString serviceRoot, service::Module1 &module, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::Form1>()), serviceRoot_(std::move(serviceRoot)),
+      module1_(module) {
     ui_->setupUi(this);
     platform::applyPointSizes(*this);
     platform::applyAutoSizes(*this);
@@ -99,7 +100,7 @@ QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted) {
 }
 
 void Form1::ReadXMLFile(const QString &strXML) {
-    service::ReadXMLFile(strXML, service::module1(), links_.DM_List, platform::MsgBox);
+    service::ReadXMLFile(strXML, module1_, links_.DM_List, platform::MsgBox);
 }
 
 void Form1::keyPressEvent(QKeyEvent *event) {

@@ -2,6 +2,7 @@
 
 #include "LoginState.h"
 #include "MessageRows.h"
+#include "Module1.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
         std::function<void()> About;
     };
 
-    explicit Form1(QString serviceRoot, QWidget *parent = nullptr);
+    Form1(QString serviceRoot, service::Module1 &module, QWidget *parent = nullptr);
     ~Form1() override;
 
     void setLinks(Links links);
@@ -49,6 +50,7 @@ private:
 
     std::unique_ptr<Ui::Form1> ui_;
     QString serviceRoot_;
+    service::Module1 &module1_;
     Links links_;
     LoginState state_;
 };
