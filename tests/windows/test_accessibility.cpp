@@ -143,6 +143,8 @@ private Q_SLOTS:
                             << QStringLiteral("By");
         QTest::newRow("disclaimer heading")
             << QStringLiteral("Label7") << QAccessible::StaticText << QStringLiteral("DISCLAIMER:");
+        QTest::newRow("disclaimer") << QStringLiteral("Text1") << QAccessible::EditableText
+                                    << QStringLiteral("DISCLAIMER:");
         QTest::newRow("OK") << QStringLiteral("Command1") << QAccessible::Button
                             << QStringLiteral("OK");
     }
