@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then, each from scratch:
 #   build-test/       the build, and every test headless;
+#   build-test-package/  the Debian packages (scripts/package.sh), checked with lintian and
+#                     tests/desktop/check-package.sh;
 #   build-test-asan/  the asan preset (address and undefined-behaviour sanitizers, leaks
 #                     included), and every test again under them;
 #   build-test-fuzz/  the fuzzers (clang++), each run for 30 seconds from its seeds.
@@ -15,6 +17,9 @@ rm -rf build-test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test --parallel
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure --parallel "$jobs"
+
+bash scripts/package.sh build-test-package
+bash tests/desktop/check-package.sh build-test-package
 
 # The preset sets the sanitizer options: a report aborts the test, a leak fails it at exit.
 rm -rf build-test-asan

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from scratch, in the folder given first (default build-package/):
+#   quillory_<version>_amd64.deb       the program, its menu entry, icon, metainfo and manual page;
+#   quillory-demo_<version>_amd64.deb  the demo service and its manual page.
+# Their dependencies come from dpkg-shlibdeps. Further arguments go to cmake, such as
+# -DQUILLORY_SERVICE_ROOT=https://api.example.com. tests/desktop/check-package.sh checks them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+build="${1:-build-package}"
+[ $# -gt 0 ] && shift
+
+# Debian's own compiler and linker flags, hardening included, as dpkg-buildpackage sets them.
+# CMake reads no CPPFLAGS, so they go with the compiler's.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
+
+rm -rf "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DQUILLORY_BUILD_TESTS=OFF "$@"
+cmake --build "$build" --parallel
+(cd "$build" && cpack -G DEB)
+ls -l "$build"/*.deb

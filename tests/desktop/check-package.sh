@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Checks the Debian packages that scripts/package.sh left in the folder given: lintian finds no
+# error; each package holds what its user looks for, and the program's package nothing of the
+# demo's; the dependencies were computed; the menu entry and the metainfo pass their validators
+# and name each other; the manual pages render without a warning; and the package, its changelog
+# and its metainfo tell the same version.
+set -euo pipefail
+folder="${1:?usage: check-package.sh FOLDER-WITH-DEBS}"
+cd "$folder"
+
+failures=0
+fail() {
+    echo "check-package: $*" >&2
+    failures=$((failures + 1))
+}
+
+program=(quillory_*_amd64.deb)
+demo=(quillory-demo_*_amd64.deb)
+[ -f "${program[0]}" ] || { echo "check-package: no quillory package in $folder" >&2; exit 1; }
+[ -f "${demo[0]}" ] || { echo "check-package: no quillory-demo package in $folder" >&2; exit 1; }
+program="${program[0]}"
+demo="${demo[0]}"
+
+echo "lintian $program $demo"
+lintian --fail-on error,warning --display-info "$program" "$demo" ||
+    fail "lintian reports an error or a warning"
+
+# What the user looks for. Other files, such as the program's modules under its private library
+# folder, may come and go.
+expect_files() {
+    local deb="$1"
+    shift
+    local listing
+    listing="$(dpkg-deb -c "$deb" | awk '{print $6}')"
+    for path in "$@"; do
+        grep -qxF "./$path" <<<"$listing" || fail "$deb lacks /$path"
+    done
+}
+expect_files "$program" \
+    usr/bin/quillory \
+    usr/share/applications/com.corbisk.quillory.desktop \
+    usr/share/icons/hicolor/48x48/apps/com.corbisk.quillory.png \
+    usr/share/metainfo/com.corbisk.quillory.metainfo.xml \
+    usr/share/man/man1/quillory.1.gz \
+    usr/share/doc/quillory/copyright \
+    usr/share/doc/quillory/changelog.gz
+expect_files "$demo" \
+    usr/bin/quillory-demo-service \
+    usr/share/man/man1/quillory-demo-service.1.gz \
+    usr/share/doc/quillory-demo/copyright \
+    usr/share/doc/quillory-demo/changelog.gz
+if dpkg-deb -c "$program" | grep -q 'demo'; then
+    fail "$program holds files of the demo service"
+fi
+
+grep -q 'libqt6widgets6' <<<"$(dpkg-deb -f "$program" Depends)" ||
+    fail "$program does not depend on the Qt libraries it links"
+grep -q 'libcpp-httplib' <<<"$(dpkg-deb -f "$demo" Depends)" ||
+    fail "$demo does not depend on the HTTP library it links"
+grep -q 'qt6-wayland' <<<"$(dpkg-deb -f "$program" Recommends)" ||
+    fail "$program does not recommend Qt's Wayland plugin"
+
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$program" "$unpacked"
+dpkg-deb -x "$demo" "$unpacked"
+share="$unpacked/usr/share"
+
+desktop-file-validate "$share/applications/com.corbisk.quillory.desktop" ||
+    fail "the desktop entry does not validate"
+appstreamcli validate --no-net --pedantic "$share/metainfo/com.corbisk.quillory.metainfo.xml" ||
+    fail "the metainfo does not validate"
+grep -qF '<launchable type="desktop-id">com.corbisk.quillory.desktop</launchable>' \
+    "$share/metainfo/com.corbisk.quillory.metainfo.xml" ||
+    fail "the metainfo does not launch the desktop entry"
+grep -qxF 'Icon=com.corbisk.quillory' "$share/applications/com.corbisk.quillory.desktop" ||
+    fail "the desktop entry does not name the installed icon"
+
+for page in "$share"/man/man1/*.1.gz; do
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+done
+
+version="$(dpkg-deb -f "$program" Version)"
+changelog_version="$(zcat "$share/doc/quillory/changelog.gz" | head -n 1 | sed -n 's/^quillory (\([^)]*\)).*/\1/p')"
+[ "$changelog_version" = "$version" ] ||
+    fail "the changelog's newest entry is $changelog_version, the package $version"
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"" \
+    "$share/metainfo/com.corbisk.quillory.metainfo.xml" ||
+    fail "the metainfo has no dated release $version"
+
+if [ "$failures" -gt 0 ]; then
+    echo "check-package: $failures check(s) failed" >&2
+    exit 1
+fi
+echo "check-package: $program and $demo pass"

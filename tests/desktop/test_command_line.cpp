@@ -1,0 +1,95 @@
+// The program's command line, run as a user runs it: --help and --version print and exit without
+// a display, and every other argument leaves the program starting as it always has.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QProcessEnvironment withoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+
+        const QString help = QStringLiteral(
+            "^Usage: \\S*quillory \\[options\\]\\n.*\\n  -h, --help +Displays this help and "
+            "exits\\.\\n  -v, --version +Displays version information\\.\\n$");
+        const QString version =
+            QStringLiteral("^Quillory %1\\n$")
+                .arg(QRegularExpression::escape(QStringLiteral(QUILLORY_VERSION)));
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help;
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << version;
+        QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << version;
+        QTest::newRow("after Qt's own option")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"),
+                           QStringLiteral("--version")}
+            << version;
+        QTest::newRow("with an unknown option")
+            << QStringList{QStringLiteral("--no-such-option"), QStringLiteral("--help")} << help;
+    }
+
+    void answersWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+
+        QProcess program;
+        program.setProcessEnvironment(withoutDisplay());
+        program.start(QStringLiteral(QUILLORY_PATH), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        QVERIFY2(QRegularExpression(output, QRegularExpression::DotMatchesEverythingOption)
+                     .match(printed)
+                     .hasMatch(),
+                 qPrintable(printed));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
+    // Anything else goes on to the login window, as before there were options. Qt's own
+    // single-dash options hold the letters of -h and -v: they must not read as those.
+    void otherArgumentsStartTheProgram_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--no-such-option")};
+        QTest::newRow("word") << QStringList{QStringLiteral("hello")};
+        QTest::newRow("-reverse") << QStringList{QStringLiteral("-reverse")};
+        QTest::newRow("-stylesheet")
+            << QStringList{QStringLiteral("-stylesheet"), QStringLiteral("/dev/null")};
+        QTest::newRow("after --") << QStringList{QStringLiteral("--"), QStringLiteral("--help")};
+    }
+
+    void otherArgumentsStartTheProgram() {
+        QFETCH(QStringList, arguments);
+
+        QProcessEnvironment environment = withoutDisplay();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLORY_PATH), arguments);
+        QVERIFY(program.waitForStarted());
+        // The program runs until its window is closed: still running means it did not answer.
+        QVERIFY2(!program.waitForFinished(2000),
+                 (program.readAllStandardOutput() + program.readAllStandardError()).constData());
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        program.kill();
+        program.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

@@ -1,0 +1,69 @@
+// The program as a native Wayland client of a headless compositor (run by under-weston.sh): the
+// login window is shown at its fixed size with a title bar and its close box, and closing it
+// ends the program.
+
+#include "app/Program.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Never contacted: the program sends nothing until the user signs in.
+const QString unusedRoot = QStringLiteral("http://127.0.0.1:9");
+
+// The login window's client area, 4215 × 2775 twips at 15 twips a pixel.
+const QSize loginWindowSize(281, 185);
+
+} // namespace
+
+class TestWaylandStart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        // Qt falls back to no other platform when asked for this one, but say so plainly.
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    }
+
+    void loginWindowIsShownAtItsFixedSize() {
+        Program program(unusedRoot);
+        program.start();
+        QWindow *window = program.form1().windowHandle();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QCOMPARE(window->size(), loginWindowSize);
+        QCOMPARE(window->minimumSize(), loginWindowSize);
+        QCOMPARE(window->maximumSize(), loginWindowSize);
+        QCOMPARE(window->title(), QStringLiteral("Quillory"));
+        // Weston draws no frames: Qt draws the title bar with the close box, or there is none.
+        QVERIFY2(window->frameMargins().top() > 0, "no title bar, so no close box");
+
+        // What a screen reader is told.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&program.form1());
+        QVERIFY(accessible);
+        QVERIFY(!accessible->state().invisible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Quillory"));
+    }
+
+    // Last: the event loop it runs is the program's.
+    void closingTheLoginWindowEndsTheProgram() {
+        Program program(unusedRoot);
+        program.start();
+        QWindow *window = program.form1().windowHandle();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // What the close box of Qt's title bar does.
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer::singleShot(20000, &program.form1(), [] { QCoreApplication::exit(99); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!program.form1().isVisible());
+    }
+};
+
+QTEST_MAIN(TestWaylandStart)
+#include "test_wayland_start.moc"
