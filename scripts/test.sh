@@ -32,7 +32,7 @@ cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DQUILLORY_BUILD_FUZZERS=ON
 cmake --build build-test-fuzz --parallel
 # New inputs go to build-test-fuzz/corpus/, findings to build-test-fuzz/findings/; the seeds in
-# fuzz/corpus/ are only read.
+# fuzz/corpus/shared/, response bodies every fuzzer reads, are only read.
 mkdir -p build-test-fuzz/findings
 status=0
 for target in document authentication_check list_reader; do
@@ -40,7 +40,7 @@ for target in document authentication_check list_reader; do
     echo "fuzz_$target: 30 seconds"
     if ! "build-test-fuzz/fuzz/fuzz_$target" -max_total_time=30 -max_len=16384 -timeout=10 \
         -dict=fuzz/xml.dict -artifact_prefix="build-test-fuzz/findings/$target-" \
-        "build-test-fuzz/corpus/$target" "fuzz/corpus/$target" \
+        "build-test-fuzz/corpus/$target" fuzz/corpus/shared \
         >"build-test-fuzz/$target.log" 2>&1; then
         tail -n 60 "build-test-fuzz/$target.log"
         echo "fuzz_$target found a fault: build-test-fuzz/findings/" >&2
