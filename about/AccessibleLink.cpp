@@ -1,6 +1,6 @@
-#include "AccessibleLink.h"
+#include "about/AccessibleLink.h"
 
-#include "ClickableLabel.h"
+#include "about/ClickableLabel.h"
 
 AccessibleLink::AccessibleLink(ClickableLabel *label)
     : QAccessibleWidget(label, QAccessible::Link) {}

@@ -1,6 +1,6 @@
-#include "ClickableLabel.h"
+#include "about/ClickableLabel.h"
 
-#include "AccessibleLink.h"
+#include "about/AccessibleLink.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
-#include "Form3.h"
+#include "about/Form3.h"
 
 #include "ui_Form3.h"
 
-#include "AutoSize.h"
-#include "ClassicFonts.h"
-#include "FixedWindow.h"
-#include "ShellExecute.h"
+#include "platform/AutoSize.h"
+#include "platform/ClassicFonts.h"
+#include "platform/FixedWindow.h"
+#include "platform/ShellExecute.h"
 
 namespace {
 

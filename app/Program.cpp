@@ -1,10 +1,10 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "FirstFrame.h"
-#include "FixedWindow.h"
-#include "MessageBox.h"
-#include "Module1.h"
-#include "TransportLoader.h"
+#include "platform/FirstFrame.h"
+#include "platform/FixedWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/TransportLoader.h"
+#include "service/Module1.h"
 
 Program::Program(const QString &serviceRoot)
     : form1_(serviceRoot, service::module1()),

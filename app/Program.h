@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Form1.h"
-#include "Form2.h"
-#include "Form3.h"
-#include "FormSlot.h"
+#include "about/Form3.h"
+#include "messages/Form2.h"
+#include "platform/FormSlot.h"
+#include "sign_in/Form1.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 #include "BuildConfig.h"
-#include "Program.h"
+#include "app/Program.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

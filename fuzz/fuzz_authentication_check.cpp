@@ -1,6 +1,6 @@
 // The authentication check on any response body, with the message boxes counted instead of shown.
-#include "AuthenticationCheck.h"
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
+#include "service/AuthenticationCheck.h"
 
 using fuzz_input::require;
 

@@ -1,7 +1,7 @@
 // The document object on any text: loading, then every access the readers make, including the
 // missing node one past the end of each list.
-#include "FuzzInput.h"
-#include "XmlDocument.h"
+#include "fuzz/FuzzInput.h"
+#include "platform/XmlDocument.h"
 
 using fuzz_input::require;
 

@@ -1,6 +1,6 @@
 // The list reader on any response body, into rows that need no window.
-#include "FuzzInput.h"
-#include "ListReader.h"
+#include "fuzz/FuzzInput.h"
+#include "service/ListReader.h"
 
 #include <vector>
 

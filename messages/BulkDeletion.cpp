@@ -1,10 +1,10 @@
-#include "BulkDeletion.h"
+#include "messages/BulkDeletion.h"
 
-#include "Form1.h"
-#include "Form2.h"
-#include "ListBox.h"
-#include "MessageBox.h"
-#include "Module1.h"
+#include "messages/Form2.h"
+#include "platform/ListBox.h"
+#include "platform/MessageBox.h"
+#include "service/Module1.h"
+#include "sign_in/Form1.h"
 
 #include <QPushButton>
 

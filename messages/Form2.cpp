@@ -1,17 +1,17 @@
-#include "Form2.h"
+#include "messages/Form2.h"
 
 #include "ui_Form2.h"
 
-#include "BulkDeletion.h"
-#include "ClassicFonts.h"
-#include "FixedWindow.h"
-#include "Form1.h"
-#include "ListBox.h"
-#include "ListExtent.h"
-#include "MessageBox.h"
-#include "Module1.h"
-#include "Screen.h"
-#include "SendMessage.h"
+#include "messages/BulkDeletion.h"
+#include "messages/ListExtent.h"
+#include "platform/ClassicFonts.h"
+#include "platform/FixedWindow.h"
+#include "platform/ListBox.h"
+#include "platform/MessageBox.h"
+#include "platform/Screen.h"
+#include "platform/SendMessage.h"
+#include "service/Module1.h"
+#include "sign_in/Form1.h"
 
 Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
     : platform::Form(parent), ui_(std::make_unique<Ui::Form2>()), form1_(form1), module_(module) {

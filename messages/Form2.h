@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form.h"
-#include "MessageRows.h"
+#include "platform/Form.h"
+#include "service/MessageRows.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ListExtent.h"
+#include "messages/ListExtent.h"
 
 #include <cfenv>
 #include <cmath>

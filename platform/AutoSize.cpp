@@ -1,4 +1,4 @@
-#include "AutoSize.h"
+#include "platform/AutoSize.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "ClassicFonts.h"
+#include "platform/ClassicFonts.h"
 
 #include <QLineEdit>
 #include <QProxyStyle>

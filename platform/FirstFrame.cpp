@@ -1,4 +1,4 @@
-#include "FirstFrame.h"
+#include "platform/FirstFrame.h"
 
 #include <QEvent>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "FixedWindow.h"
+#include "platform/FixedWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

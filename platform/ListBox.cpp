@@ -1,6 +1,6 @@
-#include "ListBox.h"
+#include "platform/ListBox.h"
 
-#include "ListRowDelegate.h"
+#include "platform/ListRowDelegate.h"
 
 #include <QScrollBar>
 

@@ -1,6 +1,6 @@
-#include "ListRowDelegate.h"
+#include "platform/ListRowDelegate.h"
 
-#include "ListRowText.h"
+#include "platform/ListRowText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

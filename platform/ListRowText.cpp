@@ -1,4 +1,4 @@
-#include "ListRowText.h"
+#include "platform/ListRowText.h"
 
 namespace platform {
 namespace {

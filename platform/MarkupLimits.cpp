@@ -1,4 +1,4 @@
-#include "MarkupLimits.h"
+#include "platform/MarkupLimits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

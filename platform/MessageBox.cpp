@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -44,8 +44,8 @@ void keepButtonsOnScreen(QMessageBox &box) {
         return;
     const QSize room = screen->availableGeometry().size() / 2;
     const QFontMetrics metrics(label->font());
-    const QRect natural = metrics.boundingRect(QRect(0, 0, room.width(), 0),
-                                               Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const QRect natural = metrics.boundingRect(
+        QRect(0, 0, room.width(), 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
     if (natural.height() <= room.height())
         return;
 

@@ -1,4 +1,4 @@
-#include "RequestSettings.h"
+#include "platform/RequestSettings.h"
 
 #include <atomic>
 

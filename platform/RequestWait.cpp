@@ -1,4 +1,4 @@
-#include "RequestWait.h"
+#include "platform/RequestWait.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
-#include "SendMessage.h"
+#include "platform/SendMessage.h"
 
-#include "ListBox.h"
+#include "platform/ListBox.h"
 
 namespace platform {
 

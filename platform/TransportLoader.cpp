@@ -1,6 +1,6 @@
-#include "TransportLoader.h"
+#include "platform/TransportLoader.h"
 
-#include "Failure.h"
+#include "platform/Failure.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport.h"
+#include "platform/Transport.h"
 
 namespace platform {
 

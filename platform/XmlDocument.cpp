@@ -1,6 +1,6 @@
-#include "XmlDocument.h"
+#include "platform/XmlDocument.h"
 
-#include "MarkupLimits.h"
+#include "platform/MarkupLimits.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

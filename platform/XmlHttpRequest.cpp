@@ -1,7 +1,7 @@
-#include "XmlHttpRequest.h"
+#include "platform/XmlHttpRequest.h"
 
-#include "RequestWait.h"
-#include "TransportLoader.h"
+#include "platform/RequestWait.h"
+#include "platform/TransportLoader.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Failure.h"
-#include "RequestSettings.h"
+#include "platform/Failure.h"
+#include "platform/RequestSettings.h"
 
 #include <QString>
 

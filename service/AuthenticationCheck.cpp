@@ -1,6 +1,6 @@
-#include "AuthenticationCheck.h"
+#include "service/AuthenticationCheck.h"
 
-#include "XmlDocument.h"
+#include "platform/XmlDocument.h"
 
 namespace service {
 

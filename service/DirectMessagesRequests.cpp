@@ -1,7 +1,7 @@
-#include "DirectMessagesRequests.h"
+#include "service/DirectMessagesRequests.h"
 
-#include "XmlDocument.h"
-#include "XmlHttpRequest.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlHttpRequest.h"
 
 namespace service {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Credentials.h"
-#include "MessageBoxStyle.h"
+#include "platform/MessageBoxStyle.h"
+#include "service/Credentials.h"
 
 #include <QString>
 

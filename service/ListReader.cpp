@@ -1,7 +1,7 @@
-#include "ListReader.h"
+#include "service/ListReader.h"
 
-#include "MessageId.h"
-#include "XmlDocument.h"
+#include "platform/XmlDocument.h"
+#include "service/MessageId.h"
 
 #include <limits>
 

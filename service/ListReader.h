@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MessageBoxStyle.h"
-#include "MessageRows.h"
-#include "Module1.h"
+#include "platform/MessageBoxStyle.h"
+#include "service/MessageRows.h"
+#include "service/Module1.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "MessageId.h"
+#include "service/MessageId.h"
 
-#include "Failure.h"
+#include "platform/Failure.h"
 
 namespace service {
 

@@ -1,4 +1,4 @@
-#include "Module1.h"
+#include "service/Module1.h"
 
 namespace service {
 

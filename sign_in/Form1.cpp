@@ -1,16 +1,16 @@
-#include "Form1.h"
+#include "sign_in/Form1.h"
 
 #include "ui_Form1.h"
 
-#include "AuthenticationCheck.h"
-#include "AutoSize.h"
-#include "ClassicFonts.h"
-#include "DirectMessagesRequests.h"
-#include "FixedWindow.h"
-#include "ListReader.h"
-#include "MessageBox.h"
-#include "Module1.h"
-#include "XmlDocument.h"
+#include "platform/AutoSize.h"
+#include "platform/ClassicFonts.h"
+#include "platform/FixedWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/XmlDocument.h"
+#include "service/AuthenticationCheck.h"
+#include "service/DirectMessagesRequests.h"
+#include "service/ListReader.h"
+#include "service/Module1.h"
 
 #include <QKeyEvent>
 

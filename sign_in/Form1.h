@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoginState.h"
-#include "MessageRows.h"
-#include "Module1.h"
+#include "service/MessageRows.h"
+#include "service/Module1.h"
+#include "sign_in/LoginState.h"
 
 #include <QWidget>
 

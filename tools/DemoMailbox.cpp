@@ -1,4 +1,4 @@
-#include "DemoMailbox.h"
+#include "tools/DemoMailbox.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalService.h"
+#include "tests/support/LocalService.h"
 
 #include <string>
 #include <vector>

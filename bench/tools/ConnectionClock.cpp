@@ -2,7 +2,7 @@
 // own SSL_read, SSL_write and poll in front of OpenSSL's and the C library's. The library's calls
 // bind to these first (an executable's own definitions come first in the dynamic linker's search
 // order), and each one forwards to the real function found after it.
-#include "ConnectionClock.h"
+#include "bench/tools/ConnectionClock.h"
 
 #include <openssl/ssl.h>
 

@@ -1,4 +1,4 @@
-#include "CurlTransport.h"
+#include "platform/curl/CurlTransport.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CurlHandles.h"
-#include "Transport.h"
+#include "platform/Transport.h"
+#include "platform/curl/CurlHandles.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "TcpGate.h"
+#include "tests/faults/TcpGate.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-#include "FixedWindow.h"
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "TcpGate.h"
-#include "WindowDriver.h"
-#include "XmlHttpRequest.h"
+#include "platform/FixedWindow.h"
+#include "platform/ListBox.h"
+#include "platform/XmlHttpRequest.h"
+#include "service/Module1.h"
+#include "tests/faults/TcpGate.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "CanaryFiles.h"
-#include "XmlDocument.h"
+#include "platform/XmlDocument.h"
+#include "tests/support/CanaryFiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

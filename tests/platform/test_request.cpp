@@ -1,5 +1,5 @@
-#include "LocalService.h"
-#include "XmlHttpRequest.h"
+#include "platform/XmlHttpRequest.h"
+#include "tests/support/LocalService.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // Runs one whole session of the program against the local service: a sign-in refused for a wrong
 // password, a sign-in, and a deletion of every row of which one fails. Exits with 0 only when all
 // of it happened as a person would have seen it; test_security reads what it wrote.
-#include "MessageBoxRecorder.h"
-#include "ProbeAccount.h"
-#include "WindowDriver.h"
+#include "tests/security/ProbeAccount.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QApplication>
 

@@ -1,13 +1,13 @@
-#include "AuthenticationCheck.h"
-#include "CanaryFiles.h"
-#include "ListBox.h"
-#include "ListReader.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "ProbeAccount.h"
-#include "TcpGate.h"
-#include "WindowDriver.h"
-#include "XmlHttpRequest.h"
+#include "platform/ListBox.h"
+#include "platform/XmlHttpRequest.h"
+#include "service/AuthenticationCheck.h"
+#include "service/ListReader.h"
+#include "service/Module1.h"
+#include "tests/faults/TcpGate.h"
+#include "tests/security/ProbeAccount.h"
+#include "tests/support/CanaryFiles.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "AuthenticationCheck.h"
+#include "service/AuthenticationCheck.h"
 
-#include "MessageBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
 

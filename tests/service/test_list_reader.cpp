@@ -1,6 +1,6 @@
-#include "ListReader.h"
+#include "service/ListReader.h"
 
-#include "MessageBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "DirectMessagesRequests.h"
-#include "LocalService.h"
-#include "MessageBoxRecorder.h"
+#include "service/DirectMessagesRequests.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "BasicAuthorization.h"
+#include "tests/support/BasicAuthorization.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "CanaryFiles.h"
+#include "tests/support/CanaryFiles.h"
 
 #include <QFile>
 #include <QUuid>

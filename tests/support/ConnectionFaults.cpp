@@ -1,4 +1,4 @@
-#include "ConnectionFaults.h"
+#include "tests/support/ConnectionFaults.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,8 +1,8 @@
-#include "LocalService.h"
+#include "tests/support/LocalService.h"
 
-#include "BasicAuthorization.h"
-#include "ConnectionFaults.h"
-#include "TlsHandshakeCounter.h"
+#include "tests/support/BasicAuthorization.h"
+#include "tests/support/ConnectionFaults.h"
+#include "tests/support/TlsHandshakeCounter.h"
 
 #include <httplib.h>
 #include <openssl/ssl.h>

@@ -1,6 +1,6 @@
-#include "MessageBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QStringList>
 

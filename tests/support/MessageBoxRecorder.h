@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoxStyle.h"
+#include "platform/MessageBoxStyle.h"
 
 #include <QString>
 

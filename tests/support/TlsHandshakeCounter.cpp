@@ -1,4 +1,4 @@
-#include "TlsHandshakeCounter.h"
+#include "tests/support/TlsHandshakeCounter.h"
 
 #include <openssl/ssl.h>
 

@@ -1,8 +1,8 @@
-#include "DirectMessagesRequests.h"
-#include "ListReader.h"
-#include "LocalService.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
+#include "service/DirectMessagesRequests.h"
+#include "service/ListReader.h"
+#include "service/Module1.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QProcess>
 #include <QRegularExpression>

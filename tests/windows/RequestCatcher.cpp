@@ -1,4 +1,4 @@
-#include "RequestCatcher.h"
+#include "tests/windows/RequestCatcher.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

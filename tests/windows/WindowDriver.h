@@ -1,9 +1,9 @@
 #pragma once
 
-#include "LocalService.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "Program.h"
+#include "app/Program.h"
+#include "service/Module1.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "ClickableLabel.h"
-#include "MessageBoxRecorder.h"
-#include "WindowDriver.h"
+#include "about/ClickableLabel.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "WindowDriver.h"
+#include "platform/ListBox.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QAccessible>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "WindowDriver.h"
+#include "platform/ListBox.h"
+#include "service/Module1.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "ListBox.h"
-#include "ListExtent.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "SendMessage.h"
-#include "WindowDriver.h"
+#include "messages/ListExtent.h"
+#include "platform/ListBox.h"
+#include "platform/SendMessage.h"
+#include "service/Module1.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,8 +1,8 @@
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "RequestCatcher.h"
-#include "WindowDriver.h"
+#include "platform/ListBox.h"
+#include "service/Module1.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/RequestCatcher.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The demo service: the direct-message service on loopback with one demo account, so the program
 // can be tried without an account elsewhere.
 
-#include "DemoAccount.h"
-#include "DemoMailbox.h"
-#include "LocalService.h"
+#include "tests/support/LocalService.h"
+#include "tools/DemoAccount.h"
+#include "tools/DemoMailbox.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // Renders the program's windows to PNG files with the real widgets, offscreen, the list filled
 // from the demo mailbox by a real sign-in to an in-process demo service.
 
-#include "DemoAccount.h"
-#include "DemoMailbox.h"
-#include "ListBox.h"
-#include "LocalService.h"
-#include "MessageBox.h"
-#include "Program.h"
+#include "app/Program.h"
+#include "platform/ListBox.h"
+#include "platform/MessageBox.h"
+#include "tests/support/LocalService.h"
+#include "tools/DemoAccount.h"
+#include "tools/DemoMailbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
