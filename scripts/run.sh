@@ -21,9 +21,8 @@ case "$port" in
 esac
 
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_BUILD_TESTS=OFF \
-    "-DQUILLORY_SERVICE_ROOT=http://127.0.0.1:$port"
-cmake --build "$build" --target quillory quillory-demo-service
+cmake --preset demo "-DQUILLORY_SERVICE_ROOT=http://127.0.0.1:$port"
+cmake --build --preset demo --target quillory quillory-demo-service
 
 service_pid=""
 program_pid=""

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build-screenshots -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_BUILD_TESTS=OFF
-cmake --build build-screenshots --target quillory-screenshots
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' build-screenshots/tools/quillory-screenshots docs
+# The demo build holds the renderer; its service root plays no part offscreen.
+cmake --preset demo
+cmake --build --preset demo --target quillory-screenshots
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' build-demo/tools/quillory-screenshots docs
