@@ -9,4 +9,5 @@ bash scripts/install-deps.sh
 # The demo build holds the renderer; its service root plays no part offscreen.
 cmake --preset demo
 cmake --build --preset demo --target quillory-screenshots
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' build-demo/tools/quillory-screenshots docs
+# The renderer picks the offscreen platform itself.
+QT_LOGGING_RULES='qt.qpa.*=false' build-demo/tools/quillory-screenshots docs
