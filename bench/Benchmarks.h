@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Support.h"
+#include "bench/Support.h"
 
 namespace bench {
 
@@ -8,6 +8,10 @@ void registerDeletionBenchmarks(const Context &context);
 void registerSignInBenchmarks(const Context &context);
 void registerStartUpBenchmarks(const Context &context);
 void registerSoakBenchmark(const Context &context);
+
+// The soak's cycles, in the process the soak benchmark starts for them: prints its figures as
+// "soak KEY VALUE" lines and returns the process's exit code.
+int runSoakCycles(const Context &context);
 
 // Stops the service process the sign-in benchmarks share.
 void releaseSignInPage();

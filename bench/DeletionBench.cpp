@@ -3,13 +3,13 @@
 // time answering at its connections) and against its peers (Peers.h), all on the same service
 // process. The program and its peers take turns, so that whatever else the machine does weighs on
 // each alike, and each figure is the median of its turns.
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "Peers.h"
-#include "RequestSettings.h"
-#include "WindowDriver.h"
+#include "bench/Peers.h"
+#include "platform/ListBox.h"
+#include "platform/RequestSettings.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +53,7 @@ DeletionFigures programDeletion(ServiceProcess &service, int rows) {
             boxes.boxes().back().style != platform::vbInformation)
             throw std::runtime_error("the program did not delete every checked message");
         figures.serviceMs = after.connectionMs - before.connectionMs;
+        figures.handlerMs = after.handlerMs - before.handlerMs;
         figures.connections = double(after.connections);
         figures.handshakes = double(after.fullHandshakes + after.resumedHandshakes);
         settleWindows();
@@ -61,22 +62,27 @@ DeletionFigures programDeletion(ServiceProcess &service, int rows) {
     return figures;
 }
 
-using Peer = double (*)(const PeerTarget &, const std::vector<std::int64_t> &);
+using Peer = double (*)(const PeerTarget &, const std::vector<std::int64_t> &,
+                        const std::function<void()> &);
 
 DeletionFigures peerDeletion(ServiceProcess &service, Peer peer, int rows) {
     service.fill(kPage);
     PeerTarget target;
     target.root = service.root().toStdString();
     target.caFile = Certificate::loopback().certFile().toStdString();
-    const ServiceStats before = service.stats();
-    const double cpuStart = processCpuSeconds();
+    ServiceStats before;
+    double cpuStart = 0;
     DeletionFigures figures;
-    figures.wallMs = peer(target, filledIds(rows));
+    figures.wallMs = peer(target, filledIds(rows), [&] {
+        before = service.stats();
+        cpuStart = processCpuSeconds();
+    });
     figures.cpuUsPerRequest = (processCpuSeconds() - cpuStart) * 1e6 / rows;
     const ServiceStats after = service.stats();
     if (after.messages != std::size_t(kPage - rows))
         throw std::runtime_error("a peer did not delete every message");
     figures.serviceMs = after.connectionMs - before.connectionMs;
+    figures.handlerMs = after.handlerMs - before.handlerMs;
     figures.connections = double(after.connections);
     figures.handshakes = double(after.fullHandshakes + after.resumedHandshakes);
     return figures;

@@ -1,4 +1,6 @@
-#include "FrameWatcher.h"
+#include "bench/FrameWatcher.h"
+
+#include "bench/tools/ResidentMappings.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -126,6 +128,7 @@ FirstFrame FrameWatcher::launch(const std::vector<std::string> &argv) {
     // Stopped at once, so that what it does after its first frame does not count.
     kill(child, SIGSTOP);
     const auto [peak, resident] = memoryOf(child);
+    std::map<std::string, long> mappings = residentByMapping(std::to_string(child));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -136,6 +139,7 @@ FirstFrame FrameWatcher::launch(const std::vector<std::string> &argv) {
     result.ms = std::chrono::duration<double, std::milli>(frame - start).count();
     result.peakMegabytes = peak;
     result.residentMegabytes = resident;
+    result.residentByMapping = std::move(mappings);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct FirstFrame {
     double ms = 0;            // from its start to its first frame on the display
     double peakMegabytes = 0; // its peak resident memory (VmHWM) then
     double residentMegabytes = 0;
+    std::map<std::string, long> residentByMapping; // kB, then
 };
 
 // Starts programs on an X display and takes the moment each one first draws into a window of its

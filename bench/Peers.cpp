@@ -1,4 +1,4 @@
-#include "Peers.h"
+#include "bench/Peers.h"
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -166,33 +166,57 @@ private:
 
 } // namespace
 
-double deleteWithLibcurl(const PeerTarget &target, const std::vector<std::int64_t> &ids) {
-    const std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
-    if (!easy)
-        throw std::runtime_error("libcurl: no handle");
+struct LibcurlSession::Impl {
+    std::unique_ptr<CURL, EasyCleanup> easy{curl_easy_init()};
+    std::string root;
     std::string body;
-    curl_easy_setopt(easy.get(), CURLOPT_USERNAME, target.user.c_str());
-    curl_easy_setopt(easy.get(), CURLOPT_PASSWORD, target.password.c_str());
-    curl_easy_setopt(easy.get(), CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-    curl_easy_setopt(easy.get(), CURLOPT_CAINFO, target.caFile.c_str());
-    curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
-    if (perform(easy.get(), "GET", target.root + listPath(), body) != 200)
+};
+
+LibcurlSession::LibcurlSession(const PeerTarget &target) : impl_(std::make_unique<Impl>()) {
+    CURL *easy = impl_->easy.get();
+    if (easy == nullptr)
+        throw std::runtime_error("libcurl: no handle");
+    impl_->root = target.root;
+    curl_easy_setopt(easy, CURLOPT_USERNAME, target.user.c_str());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, target.password.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+    curl_easy_setopt(easy, CURLOPT_CAINFO, target.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &impl_->body);
+}
+
+LibcurlSession::~LibcurlSession() = default;
+
+long LibcurlSession::perform(const char *method, const std::string &path) {
+    return bench::perform(impl_->easy.get(), method, impl_->root + path, impl_->body);
+}
+
+const std::string &LibcurlSession::body() const {
+    return impl_->body;
+}
+
+double deleteWithLibcurl(const PeerTarget &target, const std::vector<std::int64_t> &ids,
+                         const std::function<void()> &ready) {
+    LibcurlSession session(target);
+    if (session.perform("GET", listPath()) != 200)
         throw std::runtime_error("libcurl: the list request failed");
+    ready();
 
     const auto start = Clock::now();
     for (const std::int64_t id : ids) {
-        if (perform(easy.get(), "DELETE", target.root + destroyPath(id), body) != 200)
+        if (session.perform("DELETE", destroyPath(id)) != 200)
             throw std::runtime_error("libcurl: a deletion failed");
     }
     return millisecondsSince(start);
 }
 
-double deleteWithSocketClient(const PeerTarget &target, const std::vector<std::int64_t> &ids) {
+double deleteWithSocketClient(const PeerTarget &target, const std::vector<std::int64_t> &ids,
+                              const std::function<void()> &ready) {
     TlsConnection connection(target);
     if (connection.exchange("GET", listPath()) != 200)
         throw std::runtime_error("socket client: the list request failed");
+    ready();
 
     const auto start = Clock::now();
     for (const std::int64_t id : ids) {
@@ -202,7 +226,8 @@ double deleteWithSocketClient(const PeerTarget &target, const std::vector<std::i
     return millisecondsSince(start);
 }
 
-double deleteWithCurlCommand(const PeerTarget &target, const std::vector<std::int64_t> &ids) {
+double deleteWithCurlCommand(const PeerTarget &target, const std::vector<std::int64_t> &ids,
+                             const std::function<void()> &ready) {
     std::string idList;
     for (const std::int64_t id : ids)
         idList += std::to_string(id) + " ";
@@ -210,6 +235,7 @@ double deleteWithCurlCommand(const PeerTarget &target, const std::vector<std::in
                                target.user + ":" + target.password + "' --cacert '" +
                                target.caFile + "' -X DELETE '" + target.root +
                                "/direct_messages/destroy/'$id.xml || exit 1; done";
+    ready();
     std::vector<char *> argv{const_cast<char *>("bash"), const_cast<char *>("-c"),
                              const_cast<char *>(script.c_str()), nullptr};
     const auto start = Clock::now();

@@ -3,15 +3,17 @@
 // from the response to the filled list, against one bare libxml2 parse of the same bytes; and the
 // list fill alone. Cold, in a fresh process on the X display (tools/first_sign_in.cpp): Enter to
 // the count box on the screen, and its OK to the list window on the screen.
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "Module1.h"
-#include "RequestSettings.h"
-#include "WindowDriver.h"
-#include "XmlDocument.h"
-#include "XmlHttpRequest.h"
+#include "bench/Peers.h"
+
+#include "platform/ListBox.h"
+#include "platform/RequestSettings.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlHttpRequest.h"
+#include "service/Module1.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -72,92 +74,102 @@ FullPage &fullPage(const Context &context) {
     return *sharedPage();
 }
 
-void record(benchmark::State &state, const std::vector<double> &samples, const std::string &key) {
-    results().values[key] = median(samples);
-    state.counters["median_ms"] = median(samples);
-}
-
 void failed(benchmark::State &state, const std::string &name, const std::string &why) {
     results().failures.push_back(name + ": " + why);
     state.SkipWithError(why.c_str());
 }
 
-// As the sign-in command does it: the check, then the reader, on one answer.
-void checkAndRead(benchmark::State &state, const Context &context) {
+// The check and the reader as the sign-in command runs them, on one answer; the 200 rows alone,
+// appended to the empty list as the reader appends them; and one bare libxml2 parse of the same
+// bytes. The three take turns, so that the machine's load weighs on each alike.
+void readingThePage(benchmark::State &state, const Context &context) {
     try {
         const QString &response = fullPage(context).response;
+        const QByteArray bytes = response.toUtf8();
         testing_support::MessageBoxRecorder boxes;
         Program program(fullPage(context).service->root());
         program.start();
         Form1 &form1 = program.form1();
         // The list window loads once; each run starts from its empty list.
         Form2 &form2 = program.form2().get();
-        std::vector<double> samples;
+        std::vector<double> reader, fill, bare;
         for (auto _ : state) {
             form2.DM_List().clear();
-            const auto start = Clock::now();
+            auto start = Clock::now();
             bool accepted = false;
             {
                 const platform::XmlParseReuse oneParse;
                 accepted = form1.CheckAuthenticationStatus(response);
                 form1.ReadXMLFile(response);
             }
-            const double ms = millisecondsSince(start);
+            reader.push_back(millisecondsSince(start));
             if (!accepted || form2.DM_List().ListCount() != kPage)
                 throw std::runtime_error("the page was not read");
-            state.SetIterationTime(ms / 1000);
-            samples.push_back(ms);
-        }
-        record(state, samples, "sign-in.check_reader_ms");
-    } catch (const std::exception &error) {
-        failed(state, "check+reader", error.what());
-    }
-}
 
-// The 200 rows alone, appended to the empty list as the reader appends them.
-void listFill(benchmark::State &state, const Context &context) {
-    try {
-        testing_support::MessageBoxRecorder boxes;
-        Program program(fullPage(context).service->root());
-        program.start();
-        Form2 &form2 = program.form2().get();
-        std::vector<double> samples;
-        for (auto _ : state) {
             form2.DM_List().clear();
-            const auto start = Clock::now();
+            start = Clock::now();
             for (const QString &text : fullPage(context).texts)
                 form2.AddItem(text);
-            const double ms = millisecondsSince(start);
+            fill.push_back(millisecondsSince(start));
             if (form2.DM_List().ListCount() != kPage)
                 throw std::runtime_error("the rows were not appended");
-            state.SetIterationTime(ms / 1000);
-            samples.push_back(ms);
-        }
-        record(state, samples, "sign-in.fill_ms");
-    } catch (const std::exception &error) {
-        failed(state, "list fill", error.what());
-    }
-}
 
-void bareParse(benchmark::State &state, const Context &context) {
-    try {
-        const QByteArray bytes = fullPage(context).response.toUtf8();
-        std::vector<double> samples;
-        for (auto _ : state) {
-            const auto start = Clock::now();
+            start = Clock::now();
             xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr,
                                                nullptr, XML_PARSE_NONET);
             benchmark::DoNotOptimize(document);
             xmlFreeDoc(document);
-            const double ms = millisecondsSince(start);
+            bare.push_back(millisecondsSince(start));
             if (document == nullptr)
                 throw std::runtime_error("libxml2 did not parse the page");
-            state.SetIterationTime(ms / 1000);
-            samples.push_back(ms);
+            state.SetIterationTime((reader.back() + fill.back() + bare.back()) / 1000);
         }
-        record(state, samples, "sign-in.bare_parse_ms");
+        results().values["sign-in.check_reader_ms"] = median(reader);
+        results().values["sign-in.fill_ms"] = median(fill);
+        results().values["sign-in.bare_parse_ms"] = median(bare);
+        results().values["sign-in.turns"] = double(reader.size());
+        state.counters["check_reader_ms"] = median(reader);
+        state.counters["fill_ms"] = median(fill);
+        state.counters["bare_parse_ms"] = median(bare);
     } catch (const std::exception &error) {
-        failed(state, "bare parse", error.what());
+        failed(state, "reading the page", error.what());
+    }
+}
+
+// The list request alone, warm, through the program's request object and through one libcurl
+// easy handle, in turns: what the program's transport adds to a full page's transfer.
+void listRequest(benchmark::State &state, const Context &context) {
+    try {
+        ServiceProcess &service = *fullPage(context).service;
+        PeerTarget target;
+        target.root = service.root().toStdString();
+        target.caFile = Certificate::loopback().certFile().toStdString();
+        LibcurlSession libcurl(target);
+        const platform::RequestSettingsScope scope;
+        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+        const QString url = service.root() + QStringLiteral("/direct_messages.xml?count=200");
+        std::vector<double> program, peer;
+        for (auto _ : state) {
+            auto start = Clock::now();
+            platform::XmlHttpRequest request;
+            request.open(QStringLiteral("GET"), url, false, QStringLiteral("alice"),
+                         QStringLiteral("wonderland"));
+            request.send();
+            const std::size_t length = std::size_t(request.responseText().size());
+            program.push_back(millisecondsSince(start));
+            start = Clock::now();
+            const long status = libcurl.perform("GET", "/direct_messages.xml?count=200");
+            peer.push_back(millisecondsSince(start));
+            if (request.status() != 200 || status != 200 || length == 0)
+                throw std::runtime_error("the list request failed");
+            state.SetIterationTime((program.back() + peer.back()) / 1000);
+        }
+        results().values["sign-in.request_program_ms"] = median(program);
+        results().values["sign-in.request_libcurl_ms"] = median(peer);
+        state.counters["program_ms"] = median(program);
+        state.counters["libcurl_ms"] = median(peer);
+    } catch (const std::exception &error) {
+        failed(state, "list request", error.what());
     }
 }
 
@@ -175,18 +187,53 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
         tool.exitCode() != 0)
         throw std::runtime_error("the first sign-in did not reach the list window");
     const ServiceStats after = service.stats();
-    const QStringList words =
-        QString::fromUtf8(tool.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        throw std::runtime_error("the first sign-in printed nothing");
+    // Where the resident memory went between the two moments, from the latest run.
+    std::map<std::string, std::pair<double, double>> &mappings = results().firstSignInMappings;
+    mappings.clear();
+    std::map<std::string, double> moments;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList rss = lines[i].split(QLatin1Char(' '));
+        if (rss.size() == 10 && rss[0] == QStringLiteral("moments")) {
+            for (qsizetype w = 2; w + 1 < rss.size(); w += 2)
+                moments[rss[w].toStdString() + rss[1].toStdString()] = rss[w + 1].toDouble();
+        }
+        if (rss.size() >= 4 && rss[0] == QStringLiteral("rss"))
+            mappings[rss.mid(3).join(QLatin1Char(' ')).toStdString()] = {rss[1].toDouble(),
+                                                                         rss[2].toDouble()};
+    }
+    const QStringList words = lines.front().trimmed().split(QLatin1Char(' '));
     std::map<std::string, double> named;
     for (qsizetype i = 0; i + 1 < words.size(); i += 2)
         named[words[i].toStdString()] = words[i + 1].toDouble();
-    if (named.size() != 10 || named["rows"] != kPage)
+    if (named.size() != 14 || named["rows"] != kPage)
         throw std::runtime_error("the first sign-in did not list the page");
     std::map<std::string, double> figures;
     figures["enter_to_box_ms"] = (named["box"] - named["enter"]) / 1e6;
     figures["ok_to_list_ms"] = (named["list"] - named["ok"]) / 1e6;
     figures["total_ms"] = figures["enter_to_box_ms"] + figures["ok_to_list_ms"];
-    figures["service_ms"] = after.connectionMs - before.connectionMs;
+    figures["second_enter_to_box_ms"] = (named["box2"] - named["enter2"]) / 1e6;
+    figures["second_ok_to_list_ms"] = (named["list2"] - named["ok2"]) / 1e6;
+    // The stretches between the moments seen from outside (tools/first_sign_in.cpp), per sign-in.
+    for (const char *run : {"0", "1"}) {
+        const auto at = [&](const char *name) { return moments[std::string(name) + run]; };
+        const std::string enter = run[0] == '0' ? "enter" : "enter2";
+        const std::string ok = run[0] == '0' ? "ok" : "ok2";
+        const std::string box = run[0] == '0' ? "box" : "box2";
+        const std::string list = run[0] == '0' ? "list" : "list2";
+        const std::string prefix = std::string("stretch") + run + ".";
+        figures[prefix + "enter_to_caption_ms"] = (at("caption") - named[enter]) / 1e6;
+        figures[prefix + "caption_to_load_ms"] = (at("load") - at("caption")) / 1e6;
+        figures[prefix + "load_to_box_show_ms"] = (at("box_show") - at("load")) / 1e6;
+        figures[prefix + "box_show_to_frame_ms"] = (named[box] - at("box_show")) / 1e6;
+        figures[prefix + "ok_to_list_show_ms"] = (at("list_show") - named[ok]) / 1e6;
+        figures[prefix + "list_show_to_frame_ms"] = (named[list] - at("list_show")) / 1e6;
+    }
+    // Both sign-ins' list requests, at the service's connections: half is one's.
+    figures["service_ms"] = (after.connectionMs - before.connectionMs) / 2;
     figures["rss_frame_MB"] = named["rss_frame_kB"] / 1024;
     figures["rss_list_MB"] = named["rss_list_kB"] / 1024;
     figures["heap_frame_MB"] = named["heap_frame_kB"] / 1024;
@@ -225,14 +272,15 @@ void releaseSignInPage() {
 void registerSignInBenchmarks(const Context &context) {
     using Function = void (*)(benchmark::State &, const Context &);
     for (const auto &[name, function] :
-         {std::pair<const char *, Function>{"sign-in/check+reader", &checkAndRead},
-          std::pair<const char *, Function>{"sign-in/list-fill-200-rows", &listFill},
-          std::pair<const char *, Function>{"sign-in/bare-libxml2-parse", &bareParse}})
+         {std::pair<const char *, Function>{"sign-in/check+reader,fill,bare-parse",
+                                            &readingThePage},
+          std::pair<const char *, Function>{"sign-in/list-request-program-and-libcurl",
+                                            &listRequest}})
         benchmark::RegisterBenchmark(
             name,
             [context, function = function](benchmark::State &state) { function(state, context); })
             ->UseManualTime()
-            ->MinTime(0.5)
+            ->Iterations(61)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         "sign-in/first-in-a-fresh-process-under-X",

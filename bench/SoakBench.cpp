@@ -1,17 +1,27 @@
 // Soak: sign-in and delete-all cycles in one program, as one person would repeat them, against the
-// service in its own process, watching this process's heap (what the allocator has handed out and
+// service in its own process, watching the program's heap (what the allocator has handed out and
 // not had back) and its resident memory. One cycle first fills what is filled once (fonts, the
 // transport, the TLS session); the growth counted is that over the cycles after it.
-#include "Benchmarks.h"
+//
+// The cycles run in a fresh process of their own (this program again, with --soak-child), with
+// the allocator's per-thread cache off: chunks held in that cache count as handed out, and as it
+// fills up to its limit (some 240 kB a thread) it would read as growth where nothing grows.
+#include "bench/Benchmarks.h"
 
-#include "ListBox.h"
-#include "MessageBoxRecorder.h"
-#include "RequestSettings.h"
-#include "WindowDriver.h"
+#include "platform/ListBox.h"
+#include "platform/RequestSettings.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/windows/WindowDriver.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace bench {
@@ -35,45 +45,81 @@ void cycle(Program &program, ServiceProcess &service, testing_support::MessageBo
 }
 
 void soak(benchmark::State &state, const Context &context) {
-    const platform::RequestSettingsScope scope;
-    platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
-    Results &r = results();
-    const auto start = std::chrono::steady_clock::now();
+    std::map<std::string, double> figures;
     try {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                           QStringLiteral("glibc.malloc.tcache_count=0"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        for (auto _ : state) {
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--soak-child"),
+                         QStringLiteral("--soak-cycles=%1").arg(context.soakCycles),
+                         QStringLiteral("--soak-messages=%1").arg(context.soakMessages)});
+            if (!child.waitForFinished(30 * 60 * 1000) ||
+                child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                throw std::runtime_error("the soak's cycles did not complete");
+            for (const QString &line : QString::fromUtf8(child.readAllStandardOutput())
+                                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const QStringList words = line.split(QLatin1Char(' '));
+                if (words.size() == 3 && words[0] == QStringLiteral("soak"))
+                    figures[words[1].toStdString()] = words[2].toDouble();
+            }
+            if (figures.count("end_heap_kB") == 0)
+                throw std::runtime_error("the soak's cycles sent no figures");
+            state.SetIterationTime(figures["seconds"]);
+        }
+    } catch (const std::exception &error) {
+        results().failures.push_back(std::string("soak: ") + error.what());
+        state.SkipWithError(error.what());
+        return;
+    }
+    for (const auto &[key, value] : figures)
+        results().values["soak." + key] = value;
+    state.counters["heap_growth_kB"] = figures["end_heap_kB"] - figures["start_heap_kB"];
+}
+
+} // namespace
+
+int runSoakCycles(const Context &context) {
+    std::map<std::string, double> figures;
+    const auto mark = [&figures](const std::string &when) {
+        figures[when + "_heap_kB"] = heapKilobytes();
+        figures[when + "_MB"] = residentMegabytes();
+    };
+    try {
+        const platform::RequestSettingsScope scope;
+        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
         ServiceProcess service(context, 0);
         testing_support::MessageBoxRecorder boxes;
         Program program(service.root());
         program.start();
-        for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cycle(program, service, boxes, context.soakMessages);
+        mark("start");
+        for (int i = 1; i <= context.soakCycles; ++i) {
             cycle(program, service, boxes, context.soakMessages);
-            r.values["soak.start_heap_kB"] = heapKilobytes();
-            r.values["soak.start_MB"] = residentMegabytes();
-            for (int i = 1; i <= context.soakCycles; ++i) {
-                cycle(program, service, boxes, context.soakMessages);
-                if (i == 100) {
-                    r.values["soak.after100_heap_kB"] = heapKilobytes();
-                    r.values["soak.after100_MB"] = residentMegabytes();
-                }
-            }
-            r.values["soak.end_heap_kB"] = heapKilobytes();
-            r.values["soak.end_MB"] = residentMegabytes();
-            state.SetIterationTime(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (i == 10)
+                mark("after10");
+            if (i == 100)
+                mark("after100");
         }
+        mark("end");
+        figures["seconds"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     } catch (const std::exception &error) {
-        r.failures.push_back(std::string("soak: ") + error.what());
-        state.SkipWithError(error.what());
-        return;
+        std::fprintf(stderr, "soak: %s\n", error.what());
+        return 1;
     }
-    r.values["soak.cycles"] = context.soakCycles;
-    r.values["soak.messages"] = context.soakMessages;
-    r.values["soak.seconds"] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["heap_growth_kB"] =
-        r.values["soak.end_heap_kB"] - r.values["soak.start_heap_kB"];
+    figures["cycles"] = context.soakCycles;
+    figures["messages"] = context.soakMessages;
+    for (const auto &[key, value] : figures)
+        std::printf("soak %s %.3f\n", key.c_str(), value);
+    std::fflush(stdout);
+    return 0;
 }
-
-} // namespace
 
 void registerSoakBenchmark(const Context &context) {
     benchmark::RegisterBenchmark("soak/sign-in-and-delete-all-cycles",

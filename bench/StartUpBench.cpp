@@ -1,8 +1,8 @@
 // Start-up: the program as built, started under X, to its first frame on the display, and its
 // peak resident memory then; against a plain Qt Widgets program showing the same form built from
 // the login window's own layout file, and an empty window for scale. They start in turns.
-#include "Benchmarks.h"
-#include "FrameWatcher.h"
+#include "bench/Benchmarks.h"
+#include "bench/FrameWatcher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +35,10 @@ void startUp(benchmark::State &state, const Context &context) {
                 const FirstFrame frame = watcher.launch({subject.program});
                 subject.ms.push_back(frame.ms);
                 subject.peak.push_back(frame.peakMegabytes);
+                auto &mappings = results().startUpMappings[subject.name];
+                mappings.clear();
+                for (const auto &[name, kilobytes] : frame.residentByMapping)
+                    mappings[name] = double(kilobytes);
                 total += frame.ms;
             }
             state.SetIterationTime(total / 1000);

@@ -1,9 +1,11 @@
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -95,6 +97,23 @@ void printDeletions() {
     }
 }
 
+// The mappings whose resident memory differs most between two moments or two programs.
+void printLargestDifferences(const std::map<std::string, std::pair<double, double>> &mappings,
+                             const char *first, const char *second, std::size_t count) {
+    std::vector<std::pair<double, std::string>> differences;
+    for (const auto &[name, kB] : mappings)
+        differences.push_back({kB.second - kB.first, name});
+    std::sort(differences.begin(), differences.end(),
+              [](const auto &a, const auto &b) { return std::abs(a.first) > std::abs(b.first); });
+    std::printf("    %-44s %9s %9s %9s\n", "resident kB by mapping (largest differences)", first,
+                second, "diff");
+    for (std::size_t i = 0; i < differences.size() && i < count; ++i) {
+        const auto &kB = mappings.at(differences[i].second);
+        std::printf("    %-44s %9.0f %9.0f %+9.0f\n", differences[i].second.c_str(), kB.first,
+                    kB.second, differences[i].first);
+    }
+}
+
 void printSignIn() {
     heading("Signing in with a full page");
     if (const auto kB = value("sign-in.page_kB"))
@@ -104,6 +123,8 @@ void printSignIn() {
     const auto fill = value("sign-in.fill_ms");
     const auto bare = value("sign-in.bare_parse_ms");
     if (reader)
+        std::printf("  warm, medians of %.0f turns:\n", *value("sign-in.turns"));
+    if (reader)
         std::printf("  warm: check + reader, 200 rows appended       %8.3f ms\n", *reader);
     if (fill)
         std::printf("  warm: the 200 rows alone (list fill)          %8.3f ms\n", *fill);
@@ -112,6 +133,10 @@ void printSignIn() {
     if (bare)
         std::printf("  warm: one bare libxml2 parse of the same bytes %7.3f ms\n", *bare);
 
+    if (value("sign-in.request_program_ms") && value("sign-in.request_libcurl_ms"))
+        std::printf("  warm: the list request alone, d = 0: the program's request object %.3f ms,"
+                    " one libcurl easy handle %.3f ms\n",
+                    *value("sign-in.request_program_ms"), *value("sign-in.request_libcurl_ms"));
     const auto toBox = value("first-sign-in.enter_to_box_ms");
     if (!toBox)
         return;
@@ -124,12 +149,36 @@ void printSignIn() {
                 *value("first-sign-in.total_ms"));
     std::printf("    the service's own time answering the list   %8.3f ms\n",
                 *value("first-sign-in.service_ms"));
+    std::printf("    a second sign-in in the same process: Enter -> box %.3f ms, OK -> list %.3f "
+                "ms\n",
+                *value("first-sign-in.second_enter_to_box_ms"),
+                *value("first-sign-in.second_ok_to_list_ms"));
     if (bare && fill)
         std::printf("    floor: one bare parse + the list fill       %8.3f ms\n", *bare + *fill);
+    std::printf("    %-44s %9s %9s\n", "where the time goes (medians)", "first", "second");
+    for (const auto &[label, key] : std::vector<std::pair<const char *, const char *>>{
+             {"Enter -> caption painted", "enter_to_caption_ms"},
+             {"caption -> list window loads (request, check,", "caption_to_load_ms"},
+             {"  parse, first ID)", nullptr},
+             {"list window loads -> count box shows", "load_to_box_show_ms"},
+             {"count box shows -> on the screen", "box_show_to_frame_ms"},
+             {"OK -> list window shows (rows, hiding login)", "ok_to_list_show_ms"},
+             {"list window shows -> on the screen", "list_show_to_frame_ms"}}) {
+        if (key == nullptr) {
+            std::printf("    %s\n", label);
+            continue;
+        }
+        const auto first = value(std::string("first-sign-in.stretch0.") + key);
+        const auto second = value(std::string("first-sign-in.stretch1.") + key);
+        if (first && second)
+            std::printf("    %-44s %9.3f %9.3f\n", label, *first, *second);
+    }
     std::printf("    resident memory %.1f MB at the first frame, %.1f MB with the list shown\n",
                 *value("first-sign-in.rss_frame_MB"), *value("first-sign-in.rss_list_MB"));
     std::printf("    heap in use     %.1f MB at the first frame, %.1f MB with the list shown\n",
                 *value("first-sign-in.heap_frame_MB"), *value("first-sign-in.heap_list_MB"));
+    if (!results().firstSignInMappings.empty())
+        printLargestDifferences(results().firstSignInMappings, "frame", "list", 12);
 }
 
 void printStartUp() {
@@ -151,6 +200,16 @@ void printStartUp() {
                 sp, 1.0);
     std::printf("  %-40s %9.1f %6.3f %12.2f %6.3f\n", "plain Qt Widgets, an empty window", *e,
                 *e / *s, ep, ep / sp);
+    const auto &byProgram = results().startUpMappings;
+    if (byProgram.count("quillory") && byProgram.count("same_widgets")) {
+        std::map<std::string, std::pair<double, double>> mappings;
+        for (const auto &[name, kB] : byProgram.at("same_widgets"))
+            mappings[name].first = kB;
+        for (const auto &[name, kB] : byProgram.at("quillory"))
+            mappings[name].second = kB;
+        std::printf("  at the first frame of the last launch:\n");
+        printLargestDifferences(mappings, "same form", "program", 10);
+    }
 }
 
 void printSoak() {
@@ -160,11 +219,15 @@ void printSoak() {
         return;
     std::printf("  %.0f cycles of %.0f messages after one to warm up, in %.1f s\n", *cycles,
                 *value("soak.messages"), *value("soak.seconds"));
-    std::printf("  heap in use: %.1f kB before, %.1f kB after 100 cycles, %.1f kB at the end\n",
-                *value("soak.start_heap_kB"), *value("soak.after100_heap_kB"),
-                *value("soak.end_heap_kB"));
-    std::printf("  resident:    %.2f MB before, %.2f MB after 100 cycles, %.2f MB at the end\n",
-                *value("soak.start_MB"), *value("soak.after100_MB"), *value("soak.end_MB"));
+    std::printf("  (a process of its own, the allocator's per-thread cache off)\n");
+    std::printf("  heap in use: %.1f kB before, %.1f kB after 10 cycles, %.1f kB after 100, "
+                "%.1f kB at the end\n",
+                *value("soak.start_heap_kB"), *value("soak.after10_heap_kB"),
+                *value("soak.after100_heap_kB"), *value("soak.end_heap_kB"));
+    std::printf("  resident:    %.2f MB before, %.2f MB after 10 cycles, %.2f MB after 100, "
+                "%.2f MB at the end\n",
+                *value("soak.start_MB"), *value("soak.after10_MB"), *value("soak.after100_MB"),
+                *value("soak.end_MB"));
 }
 
 void printTargets() {
@@ -191,7 +254,7 @@ void printTargets() {
            program ? std::optional<double>(program->connections) : std::nullopt, 1, true, "%.0f");
     // Earlier sessions in this process leave a TLS session to resume: a handshake is one, full or
     // resumed.
-    target("deletion, https d=5: one TLS handshake for the session",
+    target("deletion, https d=5: at most one TLS handshake for the session",
            program ? std::optional<double>(program->handshakes) : std::nullopt, 1, true, "%.0f");
     if (command)
         std::printf("  [ -- ] %-62s %.2f x\n", "(context) the curl command loop takes",

@@ -1,4 +1,4 @@
-#include "Support.h"
+#include "bench/Support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,7 +89,7 @@ ServiceStats ServiceProcess::stats() {
     std::map<QString, double> named;
     for (qsizetype i = 0; i + 1 < words.size(); i += 2)
         named[words[i]] = words[i + 1].toDouble();
-    if (named.size() != 7)
+    if (named.size() != 8)
         throw std::runtime_error("the service process sent no counts");
     ServiceStats s;
     s.messages = std::size_t(named[QStringLiteral("messages")]);
@@ -99,6 +99,7 @@ ServiceStats ServiceProcess::stats() {
     s.resumedHandshakes = std::size_t(named[QStringLiteral("resumed")]);
     s.exchanges = std::uint64_t(named[QStringLiteral("exchanges")]);
     s.connectionMs = named[QStringLiteral("connection_ns")] / 1e6;
+    s.handlerMs = named[QStringLiteral("handler_ns")] / 1e6;
     return s;
 }
 
@@ -136,6 +137,7 @@ DeletionFigures median(const std::vector<DeletionFigures> &runs) {
     DeletionFigures m;
     m.wallMs = of(&DeletionFigures::wallMs);
     m.serviceMs = of(&DeletionFigures::serviceMs);
+    m.handlerMs = of(&DeletionFigures::handlerMs);
     m.cpuUsPerRequest = of(&DeletionFigures::cpuUsPerRequest);
     m.connections = of(&DeletionFigures::connections);
     m.handshakes = of(&DeletionFigures::handshakes);

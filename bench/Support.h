@@ -48,6 +48,7 @@ struct ServiceStats {
     std::size_t resumedHandshakes = 0;
     std::uint64_t exchanges = 0;
     double connectionMs = 0;
+    double handlerMs = 0; // of that, its handler's, the delay included, since the last fill()
 };
 
 // The local service over HTTPS with the loopback certificate, in a process of its own
@@ -79,6 +80,7 @@ std::vector<std::int64_t> filledIds(int count);
 struct DeletionFigures {
     double wallMs = 0;
     double serviceMs = 0;       // the service's time answering the deletion's requests
+    double handlerMs = 0;       // of which its handler's, the delay included
     double cpuUsPerRequest = 0; // the client process's CPU time, the service being elsewhere
     double connections = 0;     // over the whole session: the sign-in and the deletion
     double handshakes = 0;      // TLS, full or resumed
@@ -89,6 +91,10 @@ struct Results {
     std::map<std::string, DeletionFigures> deletions; // keyed by deletionKey()
     std::map<std::string, double> values;
     std::vector<std::string> failures; // benchmarks that could not take their figures
+    // Resident kB by mapping, at the first frame and with the list shown, and for each program
+    // started to its first frame: where the memory figures come from.
+    std::map<std::string, std::pair<double, double>> firstSignInMappings;
+    std::map<std::string, std::map<std::string, double>> startUpMappings;
 };
 Results &results();
 

@@ -1,7 +1,8 @@
 // The benchmarks, run by scripts/bench.sh. Besides Google Benchmark's own flags it takes
-// --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N. It exits with 1 when a
+// --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N (and --soak-child, with
+// which it runs only the soak's cycles, for the soak benchmark). It exits with 1 when a
 // target is missed or a figure could not be taken, a figure left out by a filter included.
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,8 +40,13 @@ int main(int argc, char *argv[]) {
     context.program =
         QDir(here.filePath(QStringLiteral("../app"))).filePath(QStringLiteral("quillory"));
     std::vector<char *> rest{argv[0]};
+    bool soakChild = false;
     for (int i = 1; i < argc; ++i) {
         QString number;
+        if (std::strcmp(argv[i], "--soak-child") == 0) {
+            soakChild = true;
+            continue;
+        }
         if (takeOption(argv[i], "--out-dir", context.outputDir))
             continue;
         if (takeOption(argv[i], "--soak-cycles", number)) {
@@ -53,6 +59,8 @@ int main(int argc, char *argv[]) {
         }
         rest.push_back(argv[i]);
     }
+    if (soakChild)
+        return bench::runSoakCycles(context);
     int benchArgc = int(rest.size());
     rest.push_back(nullptr);
     benchmark::Initialize(&benchArgc, rest.data());

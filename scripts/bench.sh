@@ -13,10 +13,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_BENCH=ON \
-    -DQUILLORY_BUILD_TESTS=ON -DQUILLORY_BUILD_DEMO_SERVICE=OFF
-cmake --build "$build" --target quillory_benchmarks
+build=build-bench # the bench preset's folder
+cmake --preset bench
+cmake --build --preset bench
 
 cpus="${QUILLORY_BENCH_CPUS:-}"
 if [ -z "$cpus" ] && [ "$(nproc)" -ge 8 ]; then
@@ -25,6 +24,7 @@ fi
 pinned=()
 [ -n "$cpus" ] && pinned=(taskset -c "$cpus")
 
+rm -rf "$build/bench-results"
 runtime_dir="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {
@@ -55,8 +55,10 @@ status=0
     "${pinned[@]}" "$build/bench/quillory-bench" --out-dir="$build/bench-results" "$@"
 } 2>&1 | tee "$build/bench-output.txt" || status=$?
 
-if [ -s "$build/bench-results/deletion-sweep.csv" ]; then
-    "$build/bench/quillory-bench-plot" "$build/bench-results/deletion-sweep.csv" docs/deletion-time.png
+if "$build/bench/quillory-bench-plot" "$build/bench-results/deletion-sweep.csv" \
+    docs/deletion-time.png 2>/dev/null; then
     echo "Plot written to docs/deletion-time.png"
+else
+    echo "No plot drawn: the run has no complete deletion sweep"
 fi
 exit "$status"

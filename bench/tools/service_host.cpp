@@ -2,12 +2,14 @@
 // work answering stay out of the client's process. It prints "root ROOT" once it listens, then
 // answers one line for each command read from standard input:
 //   fill N   puts N numbered messages in the received mailbox and sets the counters to zero: "ok"
-//   stats    "messages M requests R connections C full F resumed S exchanges E connection_ns T",
-//            the last two counted since the process started (see ConnectionClock.h)
+//   stats    "messages M requests R connections C full F resumed S exchanges E connection_ns T
+//            handler_ns H": exchanges and their time at the connections counted since the process
+//            started (see ConnectionClock.h), the rest since the last fill; H is the time in the
+//            service's handler, its delay included
 //   quit     (or the end of the input) stops it
 // Usage: quillory-bench-service [--delay-ms=D] [--cert=PEM --key=PEM]
-#include "ConnectionClock.h"
-#include "LocalService.h"
+#include "bench/tools/ConnectionClock.h"
+#include "tests/support/LocalService.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,11 +60,12 @@ int main(int argc, char *argv[]) {
             const auto handshakes = service.tlsHandshakes();
             const ConnectionTime time = connectionTime();
             std::printf("messages %zu requests %zu connections %zu full %zu resumed %zu "
-                        "exchanges %llu connection_ns %lld\n",
+                        "exchanges %llu connection_ns %lld handler_ns %lld\n",
                         service.received().size(), service.requests().size(),
                         service.connectionsUsed(), handshakes.full, handshakes.resumed,
                         static_cast<unsigned long long>(time.exchanges),
-                        static_cast<long long>(time.nanoseconds));
+                        static_cast<long long>(time.nanoseconds),
+                        static_cast<long long>(service.answeringTime().count()));
         } else {
             std::printf("error unknown command\n");
         }
