@@ -1,5 +1,6 @@
 #include "service/AuthenticationCheck.h"
 
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
@@ -8,8 +9,6 @@ using testing_support::MessageBoxRecorder;
 
 namespace {
 
-const QString kFailureText =
-    QStringLiteral("Error encountered while authenticating your account with twitter.");
 const QString kBefore = QStringLiteral("left by an earlier check");
 
 } // namespace
@@ -123,7 +122,7 @@ void TestAuthenticationCheck::unreadableRejection() {
     QCOMPARE(service::CheckAuthenticationStatus(response, strErrorMessage, boxes.fn()), false);
     QCOMPARE(strErrorMessage, kBefore);
     QCOMPARE(boxes.boxes().size(), std::size_t(1));
-    QCOMPARE(boxes.boxes().front().text, kFailureText);
+    QCOMPARE(boxes.boxes().front().text, expected_texts::kCheckFailed);
     QCOMPARE(boxes.boxes().front().style, int(platform::vbCritical));
 }
 
@@ -134,7 +133,7 @@ void TestAuthenticationCheck::failureAfterAcceptanceKeepsNothing() {
     QVERIFY(!service::CheckAuthenticationStatus(QStringLiteral("<hash><error/></hash>"),
                                                 strErrorMessage, boxes.fn()));
     QCOMPARE(strErrorMessage, QStringLiteral("Nothing"));
-    QCOMPARE(boxes.texts(), QStringList{kFailureText});
+    QCOMPARE(boxes.texts(), QStringList{expected_texts::kCheckFailed});
 }
 
 QTEST_GUILESS_MAIN(TestAuthenticationCheck)

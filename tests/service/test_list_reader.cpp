@@ -1,5 +1,7 @@
 #include "service/ListReader.h"
 
+#include "tests/support/CollectedRows.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
@@ -9,7 +11,6 @@ using testing_support::MessageBoxRecorder;
 
 namespace {
 
-const QString kFailureText = QStringLiteral("Error encountered while parsing the XML response.");
 constexpr std::int32_t kEarlier = 99; // what the table held before the reading
 constexpr std::int16_t kEarlierCount = 77;
 
@@ -60,12 +61,6 @@ QList<qint32> table(const Module1 &module) {
     return QList<qint32>(module.DM_IDs.begin(), module.DM_IDs.end());
 }
 
-class FakeRows : public service::MessageRows {
-public:
-    void AddItem(const QString &text) override { rows << text; }
-    QStringList rows;
-};
-
 // What the program looked like each time the reader took the list.
 struct Reference {
     qsizetype rows = 0;
@@ -84,7 +79,7 @@ char *toString(const Reference &r) {
 
 struct Reading {
     Module1 module;
-    FakeRows list;
+    testing_support::CollectedRows list;
     QList<Reference> references;
     MessageBoxRecorder boxes;
 
@@ -97,8 +92,8 @@ struct Reading {
         service::ReadXMLFile(
             xml, module,
             [this]() -> service::MessageRows & {
-                const std::size_t next = static_cast<std::size_t>(list.rows.size());
-                references << Reference{list.rows.size(),
+                const std::size_t next = static_cast<std::size_t>(list.texts.size());
+                references << Reference{list.texts.size(),
                                         next < module.DM_IDs.size() ? module.DM_IDs[next] : -1,
                                         module.DM_Count};
                 return list;
@@ -234,8 +229,9 @@ void TestListReader::reads() {
     for (int i = 0; i < ids.size(); ++i)
         expectedIds[i] = ids[i];
     QCOMPARE(table(reading.module), expectedIds);
-    QCOMPARE(reading.list.rows, rows);
-    QCOMPARE(reading.boxes.texts(), fails ? QStringList{kFailureText} : QStringList());
+    QCOMPARE(reading.list.texts, rows);
+    QCOMPARE(reading.boxes.texts(),
+             fails ? QStringList{expected_texts::kParseFailed} : QStringList());
     if (fails)
         QCOMPARE(reading.boxes.boxes().front().style, int(platform::vbCritical));
 
@@ -254,8 +250,8 @@ void TestListReader::tooManyForTheCount() {
     QCOMPARE(reading.module.DM_Count, kEarlierCount);
     QCOMPARE(reading.module.DM_IDs[0], kEarlier);
     QVERIFY(reading.references.isEmpty());
-    QVERIFY(reading.list.rows.isEmpty());
-    QCOMPARE(reading.boxes.texts(), QStringList{kFailureText});
+    QVERIFY(reading.list.texts.isEmpty());
+    QCOMPARE(reading.boxes.texts(), QStringList{expected_texts::kParseFailed});
 }
 
 // The largest count is written; the reading then fails on the first message, which has no ID.
@@ -266,13 +262,13 @@ void TestListReader::countThatJustFits() {
     QCOMPARE(reading.module.DM_Count, std::int16_t(32767));
     QCOMPARE(reading.module.DM_IDs[0], kEarlier);
     QVERIFY(reading.references.isEmpty());
-    QCOMPARE(reading.boxes.texts(), QStringList{kFailureText});
+    QCOMPARE(reading.boxes.texts(), QStringList{expected_texts::kParseFailed});
 }
 
 void TestListReader::secondReadingOverwritesItsOwnEntries() {
     Reading reading;
     reading.read(page(numbered(0, 5)));
-    reading.list.rows.clear();
+    reading.list.texts.clear();
     reading.references.clear();
 
     reading.read(page(message(QStringLiteral("7"), QStringLiteral("a")) +
@@ -280,7 +276,7 @@ void TestListReader::secondReadingOverwritesItsOwnEntries() {
 
     QCOMPARE(reading.module.DM_Count, std::int16_t(2));
     QCOMPARE(table(reading.module).mid(0, 6), (QList<qint32>{7, 8, 1002, 1003, 1004, kEarlier}));
-    QCOMPARE(reading.list.rows, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(reading.list.texts, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     QVERIFY(reading.boxes.boxes().empty());
 }
 

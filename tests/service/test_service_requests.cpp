@@ -1,4 +1,5 @@
 #include "service/DirectMessagesRequests.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/MessageBoxRecorder.h"
 
@@ -70,9 +71,7 @@ private Q_SLOTS:
             service::DeleteDirectMessages(root(), 1001, account, boxes.fn());
         QCOMPARE(outcome.succeeded, succeeded);
         QCOMPARE(boxes.texts(),
-                 succeeded ? QStringList()
-                           : QStringList(QStringLiteral(
-                                 "Error encountered while deleting Direct Message with ID: 1001")));
+                 succeeded ? QStringList() : QStringList(expected_texts::deletionFailed(1001)));
     }
 
     void deletionWithoutService() {
@@ -81,9 +80,7 @@ private Q_SLOTS:
             QStringLiteral("http://127.0.0.1:1"), 42, account, boxes.fn());
         QVERIFY(!outcome.succeeded);
         QVERIFY(outcome.body.isEmpty());
-        QCOMPARE(boxes.texts(),
-                 QStringList(QStringLiteral(
-                     "Error encountered while deleting Direct Message with ID: 42")));
+        QCOMPARE(boxes.texts(), QStringList(expected_texts::deletionFailed(42)));
         QCOMPARE(boxes.boxes()[0].style, 16);
     }
 
@@ -124,9 +121,7 @@ private Q_SLOTS:
             QStringLiteral("http://127.0.0.1:1"), service::Mailbox::Sent, account, boxes.fn());
         QVERIFY(!outcome.succeeded);
         QVERIFY(outcome.body.isEmpty());
-        QCOMPARE(boxes.texts(), QStringList(QStringLiteral("Error encountered while retrieving "
-                                                           "Direct Messages from your twitter "
-                                                           "account.")));
+        QCOMPARE(boxes.texts(), QStringList(expected_texts::kRetrievalFailed));
     }
 };
 

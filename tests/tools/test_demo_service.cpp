@@ -1,6 +1,7 @@
 #include "service/DirectMessagesRequests.h"
 #include "service/ListReader.h"
 #include "service/Module1.h"
+#include "tests/support/CollectedRows.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/MessageBoxRecorder.h"
 
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr int waitMs = 15000;
-
-struct Rows : service::MessageRows {
-    QStringList texts;
-    void AddItem(const QString &text) override { texts << text; }
-};
 
 // What one sign-in lists: the rows and their IDs, as the program reads them.
 struct Listing {
@@ -95,7 +91,7 @@ Listing signIn(const QString &root, const service::Credentials &account,
     const service::RequestOutcome outcome =
         service::GetDirectMessages(root, service::Mailbox::Received, account, boxes.fn());
     service::Module1 module;
-    Rows rows;
+    testing_support::CollectedRows rows;
     service::ReadXMLFile(
         outcome.body, module, [&rows]() -> service::MessageRows & { return rows; }, boxes.fn());
     Listing listing;
