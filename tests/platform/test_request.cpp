@@ -1,11 +1,13 @@
+#include "platform/RequestSettings.h"
 #include "platform/XmlHttpRequest.h"
 #include "tests/support/LocalService.h"
+#include "tests/support/TestCertificate.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -15,6 +17,7 @@ using testing_support::LocalService;
 using testing_support::RecordedRequest;
 using testing_support::ScriptedResponse;
 using testing_support::StoredMessage;
+using testing_support::TestCertificate;
 
 namespace {
 
@@ -63,6 +66,7 @@ class TestRequest : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanup();
 
     void credentialsGoAsBasicUserAndPassword_data();
@@ -88,47 +92,31 @@ private Q_SLOTS:
     void tlsSessionsAreResumed();
 
 private:
-    bool makeCertificate(const QString &name, const QString &subject, const QString &altName);
-    QString certificate(const QString &name) const {
-        return certs_.filePath(name + QStringLiteral(".crt"));
-    }
-    QString key(const QString &name) const {
-        return certs_.filePath(name + QStringLiteral(".key"));
+    const TestCertificate &certificate(const QString &name) const {
+        return *certificates_.at(name);
     }
 
-    QTemporaryDir certs_;
+    // By the names the tables use: "loopback" and "otherHost".
+    std::map<QString, std::unique_ptr<TestCertificate>> certificates_;
     bool haveCertificates_ = false;
+    std::optional<platform::RequestSettingsScope> settings_;
 };
 
-bool TestRequest::makeCertificate(const QString &name, const QString &subject,
-                                  const QString &altName) {
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
-                   subject, QStringLiteral("-addext"), QStringLiteral("subjectAltName=") + altName,
-                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"),
-                   key(name), QStringLiteral("-out"), certificate(name)});
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0) {
-        qWarning("openssl: %s", openssl.readAll().constData());
-        return false;
-    }
-    return true;
+void TestRequest::initTestCase() {
+    certificates_[QStringLiteral("loopback")] = std::make_unique<TestCertificate>(
+        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("IP:127.0.0.1"));
+    certificates_[QStringLiteral("otherHost")] = std::make_unique<TestCertificate>(
+        QStringLiteral("/CN=other.example"), QStringLiteral("DNS:other.example"));
+    haveCertificates_ = certificate(QStringLiteral("loopback")).isValid() &&
+                        certificate(QStringLiteral("otherHost")).isValid();
 }
 
-void TestRequest::initTestCase() {
-    QVERIFY(certs_.isValid());
-    haveCertificates_ =
-        makeCertificate(QStringLiteral("loopback"), QStringLiteral("/CN=127.0.0.1"),
-                        QStringLiteral("IP:127.0.0.1")) &&
-        makeCertificate(QStringLiteral("otherHost"), QStringLiteral("/CN=other.example"),
-                        QStringLiteral("DNS:other.example"));
+void TestRequest::init() {
+    settings_.emplace();
 }
 
 void TestRequest::cleanup() {
-    platform::requestSettings() = platform::RequestSettings();
+    settings_.reset();
 }
 
 void TestRequest::credentialsGoAsBasicUserAndPassword_data() {
@@ -479,14 +467,15 @@ void TestRequest::https() {
     QFETCH(bool, works);
     if (!haveCertificates_)
         QSKIP("openssl could not make the test certificates");
+    const TestCertificate &made = this->certificate(certificate);
     LocalService::Options options;
-    options.certFile = this->certificate(certificate).toStdString();
-    options.keyFile = key(certificate).toStdString();
+    options.certFile = made.certFile().toStdString();
+    options.keyFile = made.keyFile().toStdString();
     LocalService service(options);
     QVERIFY(service.isListening());
     QVERIFY(service.root().rfind("https://", 0) == 0);
     if (trusted)
-        platform::requestSettings().extraCaFile = this->certificate(certificate);
+        platform::requestSettings().extraCaFile = made.certFile();
 
     if (!works) {
         QVERIFY_THROWS_EXCEPTION(Failure, fetch(kGet, service.root() + kListPath));
@@ -519,11 +508,12 @@ void TestRequest::tlsSessionsAreResumed() {
     QFETCH(int, fullHandshakes);
     if (!haveCertificates_)
         QSKIP("openssl could not make the test certificates");
+    const TestCertificate &loopback = certificate(QStringLiteral("loopback"));
     platform::requestSettings().reuseConnections = reuse;
-    platform::requestSettings().extraCaFile = certificate(QStringLiteral("loopback"));
+    platform::requestSettings().extraCaFile = loopback.certFile();
     LocalService::Options options;
-    options.certFile = certificate(QStringLiteral("loopback")).toStdString();
-    options.keyFile = key(QStringLiteral("loopback")).toStdString();
+    options.certFile = loopback.certFile().toStdString();
+    options.keyFile = loopback.keyFile().toStdString();
     options.keepAliveMaxCount = std::size_t(requestsPerConnection);
     LocalService service(options);
     QVERIFY(service.isListening());
