@@ -1,10 +1,12 @@
 #include "platform/FixedWindow.h"
 #include "platform/ListBox.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/RequestSettings.h"
 #include "service/Module1.h"
-#include "tests/faults/TcpGate.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/TcpGate.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+using namespace expected_texts;
 using namespace window_driver;
 using testing_support::answer;
 using testing_support::LocalService;
@@ -26,31 +29,9 @@ using testing_support::TcpGate;
 
 namespace {
 
-const QString kRetrievalFailed =
-    QStringLiteral("Error encountered while retrieving Direct Messages from your twitter account.");
-const QString kCheckFailed =
-    QStringLiteral("Error encountered while authenticating your account with twitter.");
-const QString kAdvice = QStringLiteral(
-    "Make sure that the username and password specified by you are correct and then try again.");
-const QString kAuthenticationFailed = QStringLiteral("Authentication failed.\r\n\r\n") + kAdvice;
-const QString kConfirmation = QStringLiteral(
-    "Do you want to delete the selected Direct Messages from your twitter account?\r\n\r\n"
-    "Please note that, if you continue, you will not be able to recover them.\r\n"
-    "These messages will also be deleted from the other person's twitter account eventually.");
-const QString kCompletion =
-    QStringLiteral("Quillory has deleted the selected Direct Messages from your twitter account.");
-const QString kListed = QStringLiteral("4 received DMs has been retrieved.");
+const QString kListed = retrieved(4);
 const std::string kListTarget = "/direct_messages.xml?count=200";
 const QString kUnresolvableRoot = QStringLiteral("http://quillory-faults.invalid");
-
-QString errorOccured(const QString &text) {
-    return QStringLiteral("Error occured: ") + text + QStringLiteral("\r\n") + kAdvice;
-}
-
-QString deletionFailed(std::int32_t id) {
-    return QStringLiteral("Error encountered while deleting Direct Message with ID: ") +
-           QString::number(id);
-}
 
 std::string destroyTarget(std::int64_t id) {
     return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
@@ -261,7 +242,7 @@ std::vector<std::pair<const char *, Fault>> faults() {
                  QStringList(errorOccured(QString(1000, QLatin1Char('e')) + QChar(0x2026)))));
     Fault flood;
     flood.answer = answer(200, attributeFloodBody());
-    flood.listMessages = QStringList(QStringLiteral("0 received DMs has been retrieved."));
+    flood.listMessages = QStringList(retrieved(0));
     flood.listedRows = QStringList();
     flood.deletionFails = false;
     rows.emplace_back("list with 120,000 attributes on its root", flood);
@@ -290,23 +271,17 @@ std::vector<std::pair<const char *, Fault>> faults() {
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Side)
 
-class TestFaults : public QObject {
+class TestFaults : public QObject, private ProgramFixture {
     Q_OBJECT
 
-    std::unique_ptr<LocalService> service;
+    std::optional<platform::RequestSettingsScope> settings;
     std::unique_ptr<TcpGate> gate;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<Program> program;
 
-    void startService(LocalService::Options options = {}) {
-        service = std::make_unique<LocalService>(options);
+    // The local service holding mailbox() as the received messages.
+    void serveMailbox(const LocalService::Options &options = {}) {
+        startService(options);
         QVERIFY(service->isListening());
         service->setReceived(mailbox());
-    }
-
-    void startProgram(const QString &serviceRoot) {
-        program = std::make_unique<Program>(serviceRoot);
-        program->start();
     }
 
     platform::ListBox &list() {
@@ -336,19 +311,18 @@ class TestFaults : public QObject {
 
 private Q_SLOTS:
     void init() {
-        service::module1() = {};
+        startBoxes();
         service::module1().DM_IDs[200] = 4242;
-        boxes = std::make_unique<MessageBoxRecorder>();
+        settings.emplace();
         platform::requestSettings().stallTimeout = std::chrono::seconds(2);
         platform::requestSettings().totalTimeout = std::chrono::seconds(3);
     }
 
     void cleanup() {
         program.reset();
-        boxes.reset();
         gate.reset();
-        service.reset();
-        platform::requestSettings() = platform::RequestSettings();
+        stop();
+        settings.reset();
     }
 
     void faultMatrix_data() {
@@ -377,8 +351,8 @@ private Q_SLOTS:
     void connectionClosedWhileTheListIsShown() {
         LocalService::Options options;
         options.keepAliveTimeoutSeconds = 1;
-        startService(options);
-        startProgram(root(*service));
+        serveMailbox(options);
+        startProgram();
         signIn(*program);
         QCOMPARE(list().count(), 4);
         list().setSelected(0, true);
@@ -399,8 +373,8 @@ private Q_SLOTS:
     // A slow deletion: the list window repaints and shows a wait cursor meanwhile, but a click on
     // Select All and its close box, both mid-run, change nothing.
     void aliveButDeafWhileARequestWaits() {
-        startService();
-        startProgram(root(*service));
+        serveMailbox();
+        startProgram();
         ScriptedResponse slow = answer(200, LocalService::messageDocument(dm(11, "one")));
         slow.delay = std::chrono::milliseconds(900);
         service->scriptNext("DELETE", destroyTarget(11), slow);
@@ -456,7 +430,7 @@ private Q_SLOTS:
 };
 
 void TestFaults::listRequestMeets(const Fault &fault) {
-    startService();
+    serveMailbox();
     QString serviceRoot = root(*service);
     switch (fault.route) {
     case Route::Service: {
@@ -518,8 +492,8 @@ void TestFaults::deletionMeets(const Fault &fault) {
     std::vector<std::string> expectedDeletes;
     switch (fault.route) {
     case Route::Service: {
-        startService();
-        startProgram(root(*service));
+        serveMailbox();
+        startProgram();
         for (int i = 0; i < fault.deletionAttempts; ++i)
             service->scriptNext("DELETE", destroyTarget(kFaultyId),
                                 aimedAt(fault.answer, *service));
@@ -545,7 +519,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
         // port is open again once the failure has been reported, before the third deletion.
         LocalService::Options options;
         options.keepAliveMaxCount = 2;
-        startService(options);
+        serveMailbox(options);
         gate = std::make_unique<TcpGate>(service->port());
         gate->closeAfter(1);
         startProgram(QString::fromStdString(gate->root()));
@@ -563,7 +537,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
         // program's for its whole life, and the name would be cached. So this program's root never
         // resolves, its list is read by its own reader as a sign-in would, and every deletion
         // fails in turn.
-        startService();
+        serveMailbox();
         startProgram(kUnresolvableRoot);
         program->form1().ReadXMLFile(QString::fromStdString(listBody()));
         program->form1().hide();
@@ -586,11 +560,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
     QStringList expectedBoxes(kConfirmation);
     for (const std::int32_t id : failing)
         expectedBoxes << deletionFailed(id);
-    expectedBoxes << (failing.empty()
-                          ? kCompletion
-                          : QStringLiteral("Quillory could not delete %1 of the 3 selected Direct "
-                                           "Messages from your twitter account.")
-                                .arg(failing.size()));
+    expectedBoxes << (failing.empty() ? kCompletion : notDeleted(int(failing.size()), 3));
     QCOMPARE(boxes->texts(), expectedBoxes);
     for (std::size_t i = 1; i < boxes->boxes().size(); ++i)
         QCOMPARE(boxes->boxes()[i].style, boxes->boxes()[i].text == kCompletion ? 64 : 16);

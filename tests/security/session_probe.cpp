@@ -2,8 +2,9 @@
 // password, a sign-in, and a deletion of every row of which one fails. Exits with 0 only when all
 // of it happened as a person would have seen it; test_security reads what it wrote.
 #include "tests/security/ProbeAccount.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 
@@ -65,9 +66,7 @@ int main(int argc, char *argv[]) {
 
     if (service.requests().size() != 5 || !sentWithTheAccount(service))
         return fail("the service did not receive two list requests and three deletions");
-    if (!boxes.texts().contains(QStringLiteral(
-            "Quillory could not delete 1 of the 3 selected Direct Messages from your twitter "
-            "account.")))
+    if (!boxes.texts().contains(expected_texts::notDeleted(1, 3)))
         return fail("the failed deletion was not reported");
     std::printf("%s\n", probe_account::kDoneMarker);
     std::fflush(stdout);

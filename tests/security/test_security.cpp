@@ -1,33 +1,35 @@
 #include "platform/ListBox.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/RequestSettings.h"
 #include "service/AuthenticationCheck.h"
 #include "service/ListReader.h"
 #include "service/Module1.h"
-#include "tests/faults/TcpGate.h"
 #include "tests/security/ProbeAccount.h"
 #include "tests/support/CanaryFiles.h"
+#include "tests/support/CollectedRows.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/TcpGate.h"
+#include "tests/support/TestCertificate.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 using namespace window_driver;
 using testing_support::answer;
+using testing_support::CollectedRows;
 using testing_support::LocalService;
-using testing_support::MessageBoxRecorder;
-using testing_support::ScriptedResponse;
 using testing_support::TcpGate;
+using testing_support::TestCertificate;
 
 namespace {
-
-const QString kRetrievalFailed =
-    QStringLiteral("Error encountered while retrieving Direct Messages from your twitter account.");
 
 // Memory of the process in KiB, from /proc/self/status: "VmRSS" now, "VmHWM" the peak.
 qint64 memoryKiB(const QByteArray &field) {
@@ -48,50 +50,15 @@ bool resetPeakMemory() {
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
 
-class CollectedRows : public service::MessageRows {
-public:
-    void AddItem(const QString &text) override { texts << text; }
-    QStringList texts;
-};
-
 } // namespace
 
-class TestSecurity : public QObject {
+class TestSecurity : public QObject, private ProgramFixture {
     Q_OBJECT
 
-    QTemporaryDir certs;
+    // By the names the tables use: "loopback" and "otherHost".
+    std::map<QString, std::unique_ptr<TestCertificate>> certificates;
     bool haveCertificates = false;
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<Program> program;
-
-    QString certificate(const QString &name) const {
-        return certs.filePath(name + QStringLiteral(".crt"));
-    }
-    QString key(const QString &name) const { return certs.filePath(name + QStringLiteral(".key")); }
-
-    bool makeCertificate(const QString &name, const QString &subject, const QString &altName) {
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                       QStringLiteral("-subj"), subject, QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=") + altName, QStringLiteral("-days"),
-                       QStringLiteral("1"), QStringLiteral("-keyout"), key(name),
-                       QStringLiteral("-out"), certificate(name)});
-        if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
-            openssl.exitCode() != 0) {
-            qWarning("openssl: %s", openssl.readAll().constData());
-            return false;
-        }
-        return true;
-    }
-
-    void startProgram(const QString &serviceRoot) {
-        program = std::make_unique<Program>(serviceRoot);
-        program->start();
-    }
+    std::optional<platform::RequestSettingsScope> settings;
 
     // Every text the program has put in front of the user.
     QStringList everythingShown() {
@@ -107,24 +74,22 @@ class TestSecurity : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(certs.isValid());
-        haveCertificates =
-            makeCertificate(QStringLiteral("loopback"), QStringLiteral("/CN=127.0.0.1"),
-                            QStringLiteral("IP:127.0.0.1")) &&
-            makeCertificate(QStringLiteral("otherHost"), QStringLiteral("/CN=other.example"),
-                            QStringLiteral("DNS:other.example"));
+        certificates[QStringLiteral("loopback")] = std::make_unique<TestCertificate>(
+            QStringLiteral("/CN=127.0.0.1"), QStringLiteral("IP:127.0.0.1"));
+        certificates[QStringLiteral("otherHost")] = std::make_unique<TestCertificate>(
+            QStringLiteral("/CN=other.example"), QStringLiteral("DNS:other.example"));
+        haveCertificates = certificates[QStringLiteral("loopback")]->isValid() &&
+                           certificates[QStringLiteral("otherHost")]->isValid();
     }
 
     void init() {
-        service::module1() = {};
-        boxes = std::make_unique<MessageBoxRecorder>();
+        startBoxes();
+        settings.emplace();
     }
 
     void cleanup() {
-        program.reset();
-        boxes.reset();
-        service.reset();
-        platform::requestSettings() = platform::RequestSettings();
+        stop();
+        settings.reset();
     }
 
     // A service that cannot prove it is the one addressed never sees a request, so the
@@ -145,27 +110,27 @@ private Q_SLOTS:
         QFETCH(bool, signsIn);
         if (!haveCertificates)
             QSKIP("openssl could not make the test certificates");
+        const TestCertificate &made = *certificates.at(certificate);
         LocalService::Options options;
-        options.certFile = this->certificate(certificate).toStdString();
-        options.keyFile = key(certificate).toStdString();
-        service = std::make_unique<LocalService>(options);
+        options.certFile = made.certFile().toStdString();
+        options.keyFile = made.keyFile().toStdString();
+        startService(options);
         QVERIFY(service->isListening());
         service->setReceived({dm(11, "one")});
         QVERIFY(service->root().rfind("https://", 0) == 0);
         if (trusted)
-            platform::requestSettings().extraCaFile = this->certificate(certificate);
-        startProgram(root(*service));
+            platform::requestSettings().extraCaFile = made.certFile();
+        startProgram();
 
         signIn(*program);
 
         if (signsIn) {
-            QCOMPARE(boxes->texts(),
-                     QStringList(QStringLiteral("1 received DMs has been retrieved.")));
+            QCOMPARE(boxes->texts(), QStringList(expected_texts::retrieved(1)));
             QCOMPARE(service->requests().size(), std::size_t(1));
             QCOMPARE(service->requests()[0].password, std::string("wonderland"));
             return;
         }
-        QCOMPARE(boxes->texts(), QStringList(kRetrievalFailed));
+        QCOMPARE(boxes->texts(), QStringList(expected_texts::kRetrievalFailed));
         QCOMPARE(boxes->boxes()[0].style, 16);
         QVERIFY(service->requests().empty());
         QVERIFY(program->form1().isVisible());
@@ -222,9 +187,9 @@ private Q_SLOTS:
             .replace(QStringLiteral("@dtd@"), bait.dtdPath())
             .replace(QStringLiteral("@url@"), QString::fromStdString(counted.root()));
 
-        service = std::make_unique<LocalService>();
+        startService();
         service->scriptNext("GET", "/direct_messages.xml", answer(status, body.toStdString()));
-        startProgram(root(*service));
+        startProgram();
 
         signIn(*program);
 
@@ -290,9 +255,7 @@ private Q_SLOTS:
         if (accepted)
             QCOMPARE(errorText, QStringLiteral("Nothing"));
         if (!boxes->boxes().empty())
-            QCOMPARE(boxes->texts(), QStringList(QStringLiteral("Error encountered while "
-                                                                "authenticating your account "
-                                                                "with twitter.")));
+            QCOMPARE(boxes->texts(), QStringList(expected_texts::kCheckFailed));
         QVERIFY(errorText.size() <= body.size());
         boxes->clear();
 
@@ -307,8 +270,7 @@ private Q_SLOTS:
         QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the reader grew memory past 100 MB");
         QVERIFY(rows.texts.isEmpty());
         if (module.DM_Count != 0)
-            QCOMPARE(boxes->texts(), QStringList(QStringLiteral(
-                                         "Error encountered while parsing the XML response.")));
+            QCOMPARE(boxes->texts(), QStringList(expected_texts::kParseFailed));
     }
 
     // The password goes to the service and nowhere else: a whole session, run in a process of its

@@ -1,4 +1,4 @@
-#include "tests/faults/TcpGate.h"
+#include "tests/support/TcpGate.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

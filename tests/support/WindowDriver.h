@@ -1,17 +1,15 @@
 #pragma once
 
 #include "app/Program.h"
-#include "service/Module1.h"
 #include "tests/support/LocalService.h"
-#include "tests/support/MessageBoxRecorder.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
-#include <memory>
-#include <vector>
+#include <cstdint>
+#include <string>
 
 // Drives the program's windows the way a person would, finding controls by their object names.
 namespace window_driver {
@@ -64,32 +62,5 @@ inline void signIn(Program &program) {
 inline QString caption(QWidget &window, const char *button) {
     return control<QPushButton>(window, button)->text();
 }
-
-// A program at its login window in front of a local service holding the given mailboxes, with
-// every message box answered by a recorder. Test classes inherit it and call start() in init()
-// and stop() in cleanup().
-class ProgramFixture {
-protected:
-    void start(std::vector<testing_support::StoredMessage> received,
-               std::vector<testing_support::StoredMessage> sent) {
-        service::module1() = {};
-        service = std::make_unique<testing_support::LocalService>();
-        service->setReceived(std::move(received));
-        service->setSent(std::move(sent));
-        boxes = std::make_unique<testing_support::MessageBoxRecorder>();
-        program = std::make_unique<Program>(root(*service));
-        program->start();
-    }
-
-    void stop() {
-        program.reset();
-        boxes.reset();
-        service.reset();
-    }
-
-    std::unique_ptr<testing_support::LocalService> service;
-    std::unique_ptr<testing_support::MessageBoxRecorder> boxes;
-    std::unique_ptr<Program> program;
-};
 
 } // namespace window_driver

@@ -1,6 +1,6 @@
 #include "about/ClickableLabel.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,7 @@
 #include "platform/ListBox.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QAccessible>
 #include <QDesktopServices>

@@ -1,13 +1,16 @@
 #include "platform/ListBox.h"
 #include "service/Module1.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QTest>
 
 #include <memory>
 #include <set>
 
+using namespace expected_texts;
 using namespace window_driver;
 using testing_support::LocalService;
 using testing_support::MessageBoxRecorder;
@@ -16,13 +19,6 @@ using testing_support::ScriptedResponse;
 Q_DECLARE_METATYPE(ScriptedResponse)
 
 namespace {
-
-const QString confirmation = QStringLiteral(
-    "Do you want to delete the selected Direct Messages from your twitter account?\r\n\r\n"
-    "Please note that, if you continue, you will not be able to recover them.\r\n"
-    "These messages will also be deleted from the other person's twitter account eventually.");
-const QString completion =
-    QStringLiteral("Quillory has deleted the selected Direct Messages from your twitter account.");
 
 std::vector<std::string> deletes(const LocalService &service) {
     std::vector<std::string> out;
@@ -105,7 +101,7 @@ private Q_SLOTS:
             QCOMPARE(request.password, std::string("wonderland"));
         }
         QCOMPARE(idsOf(sent ? service->sent() : service->received()), left);
-        QCOMPARE(boxes->texts(), QStringList({confirmation, completion}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
         QCOMPARE(boxes->boxes()[0].style, 36);
         QCOMPARE(boxes->boxes()[1].style, 64);
         expectBackAtTheLoginWindow();
@@ -119,7 +115,7 @@ private Q_SLOTS:
         click(form2(), "Command4");
 
         QVERIFY(service->requests().empty());
-        QCOMPARE(boxes->texts(), QStringList(confirmation));
+        QCOMPARE(boxes->texts(), QStringList(kConfirmation));
         QVERIFY(form2().isVisible());
         QCOMPARE(form2().DM_List().count(), 3);
         QVERIFY(!form2().DM_List().Selected(0));
@@ -133,7 +129,7 @@ private Q_SLOTS:
         boxes->answerNext(platform::vbYes);
         click(form2(), "Command4");
         QVERIFY(service->requests().empty());
-        QCOMPARE(boxes->texts(), QStringList({confirmation, completion}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
         expectBackAtTheLoginWindow();
     }
 
@@ -153,7 +149,7 @@ private Q_SLOTS:
             ports.insert(request.remotePort);
         QCOMPARE(ports.size(), std::size_t(1));
         QCOMPARE(service->received().size(), std::size_t(30));
-        QCOMPARE(boxes->texts().last(), completion);
+        QCOMPARE(boxes->texts().last(), kCompletion);
     }
 
     void aFailedDeletionIsReportedAndTheRestGoOn_data() {
@@ -196,11 +192,7 @@ private Q_SLOTS:
         expected.push_back(destroyTarget(33));
         QCOMPARE(deletes(*service), expected);
         QCOMPARE(boxes->texts(),
-                 QStringList({confirmation,
-                              QStringLiteral("Error encountered while deleting Direct Message with "
-                                             "ID: -22"),
-                              QStringLiteral("Quillory could not delete 1 of the 3 selected Direct "
-                                             "Messages from your twitter account.")}));
+                 QStringList({kConfirmation, deletionFailed(-22), notDeleted(1, 3)}));
         QCOMPARE(boxes->boxes()[1].style, 16);
         QCOMPARE(boxes->boxes()[2].style, 16);
         QCOMPARE(captions, QStringList({QStringLiteral("Delete Selected DMs"),
@@ -214,14 +206,8 @@ private Q_SLOTS:
         service.reset();
         boxes->answerNext(platform::vbYes);
         click(form2(), "Command4");
-        QCOMPARE(boxes->texts(),
-                 QStringList({confirmation,
-                              QStringLiteral("Error encountered while deleting Direct Message with "
-                                             "ID: 11"),
-                              QStringLiteral("Error encountered while deleting Direct Message with "
-                                             "ID: 33"),
-                              QStringLiteral("Quillory could not delete 2 of the 2 selected Direct "
-                                             "Messages from your twitter account.")}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, deletionFailed(11), deletionFailed(33),
+                                              notDeleted(2, 2)}));
         expectBackAtTheLoginWindow();
     }
 };

@@ -2,8 +2,10 @@
 #include "platform/ListBox.h"
 #include "platform/SendMessage.h"
 #include "service/Module1.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -85,7 +87,7 @@ private Q_SLOTS:
     void countMessageComesBeforeAnyRow() {
         bool checked = false;
         boxes->onShown([&](const MessageBoxRecorder::Box &box) {
-            QCOMPARE(box.text, QStringLiteral("3 received DMs has been retrieved."));
+            QCOMPARE(box.text, expected_texts::retrieved(3));
             QCOMPARE(box.style, 64);
             Form2 *loaded = program->form2().loaded();
             QVERIFY(loaded);
@@ -163,8 +165,8 @@ private Q_SLOTS:
     void emptyPageLoadsTheWindowWhenItIsShown_data() {
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("message");
-        QTest::newRow("received") << false << QStringLiteral("0 received DMs has been retrieved.");
-        QTest::newRow("sent") << true << QStringLiteral("0 sent DMs has been retrieved.");
+        QTest::newRow("received") << false << expected_texts::retrieved(0, "received");
+        QTest::newRow("sent") << true << expected_texts::retrieved(0, "sent");
     }
 
     void emptyPageLoadsTheWindowWhenItIsShown() {
@@ -195,7 +197,7 @@ private Q_SLOTS:
     void sentMailboxCount() {
         chooseMailbox(*program, true);
         signIn(*program);
-        QCOMPARE(boxes->texts(), QStringList(QStringLiteral("5 sent DMs has been retrieved.")));
+        QCOMPARE(boxes->texts(), QStringList(expected_texts::retrieved(5, "sent")));
         QCOMPARE(form2().DM_List().count(), 5);
     }
 
@@ -205,10 +207,8 @@ private Q_SLOTS:
         oversized.body = LocalService::listDocument(testing_support::numberedMessages(202));
         service->scriptNext("GET", "/direct_messages.xml", oversized);
         signIn(*program);
-        QCOMPARE(
-            boxes->texts(),
-            QStringList({QStringLiteral("202 received DMs has been retrieved."),
-                         QStringLiteral("Error encountered while parsing the XML response.")}));
+        QCOMPARE(boxes->texts(),
+                 QStringList({expected_texts::retrieved(202), expected_texts::kParseFailed}));
         QCOMPARE(form2().DM_List().count(), 201);
         QVERIFY(form2().isVisible());
     }
@@ -279,7 +279,7 @@ private Q_SLOTS:
         // The next sign-in builds a fresh window and runs its load handler again.
         boxes->clear();
         signIn(*program);
-        QCOMPARE(boxes->texts(), QStringList(QStringLiteral("3 received DMs has been retrieved.")));
+        QCOMPARE(boxes->texts(), QStringList(expected_texts::retrieved(3)));
         QCOMPARE(form2().DM_List().count(), 3);
         QCOMPARE(checks(), QList<bool>({false, false, false}));
     }

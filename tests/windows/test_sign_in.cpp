@@ -1,8 +1,10 @@
 #include "platform/ListBox.h"
 #include "service/Module1.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
 #include "tests/windows/RequestCatcher.h"
-#include "tests/windows/WindowDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +13,7 @@
 
 #include <memory>
 
+using namespace expected_texts;
 using namespace window_driver;
 using testing_support::answer;
 using testing_support::LocalService;
@@ -18,9 +21,6 @@ using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
 
 namespace {
-
-const QString advice = QStringLiteral(
-    "Make sure that the username and password specified by you are correct and then try again.");
 
 std::string errorBody(const std::string &text) {
     return LocalService::errorDocument("/direct_messages.xml?count=200", text);
@@ -92,8 +92,7 @@ private Q_SLOTS:
         signIn(*program, user, password);
 
         QCOMPARE(boxes->boxes().size(), std::size_t(1));
-        QCOMPARE(boxes->boxes()[0].text,
-                 QStringLiteral("Please specify both username & password correctly."));
+        QCOMPARE(boxes->boxes()[0].text, kMissingCredentials);
         QCOMPARE(boxes->boxes()[0].style, 48);
         QVERIFY(service->requests().empty());
         QVERIFY(form1().loginState().strUsername.isEmpty());
@@ -214,8 +213,7 @@ private Q_SLOTS:
 
     void wrongPasswordIsAuthenticationFailed() {
         signIn(*program, QStringLiteral("alice"), QStringLiteral("wrong"));
-        QCOMPARE(boxes->texts(),
-                 QStringList(QStringLiteral("Authentication failed.\r\n\r\n") + advice));
+        QCOMPARE(boxes->texts(), QStringList(kAuthenticationFailed));
         QCOMPARE(boxes->boxes()[0].style, 16);
         QVERIFY(!form1().loginState().blnAuthenticated);
         QCOMPARE(form1().loginState().strPassword, QStringLiteral("wrong"));
@@ -230,30 +228,26 @@ private Q_SLOTS:
     void rejections_data() {
         QTest::addColumn<ScriptedResponse>("response");
         QTest::addColumn<QStringList>("messages");
-        const QString failed = QStringLiteral("Authentication failed.\r\n\r\n") + advice;
+        const QString failed = kAuthenticationFailed;
         QTest::newRow("401 refusal")
             << answer(401, errorBody("Could not authenticate you.")) << QStringList(failed);
         QTest::newRow("refusal with blanks around")
             << answer(401, errorBody("  Could not authenticate you.  ")) << QStringList(failed);
         QTest::newRow("refusal in other letter case")
             << answer(401, errorBody("could not authenticate you."))
-            << QStringList(QStringLiteral("Error occured: could not authenticate you.\r\n") +
-                           advice);
+            << QStringList(errorOccured(QStringLiteral("could not authenticate you.")));
         QTest::newRow("other text kept untrimmed")
             << answer(500, errorBody(" Rate limit exceeded. "))
-            << QStringList(QStringLiteral("Error occured:  Rate limit exceeded. \r\n") + advice);
+            << QStringList(errorOccured(QStringLiteral(" Rate limit exceeded. ")));
         QTest::newRow("refusal in a 200 answer")
             << answer(200, errorBody("Could not authenticate you.")) << QStringList(failed);
         QTest::newRow("nested hash")
             << answer(403,
                       "<response><hash><error>Suspended &amp; locked</error></hash></response>")
-            << QStringList(QStringLiteral("Error occured: Suspended & locked\r\n") + advice);
+            << QStringList(errorOccured(QStringLiteral("Suspended & locked")));
         QTest::newRow("unreadable rejection on first run")
             << answer(401, "<hash><request>/x</request></hash>")
-            << QStringList(
-                   {QStringLiteral(
-                        "Error encountered while authenticating your account with twitter."),
-                    QStringLiteral("Error occured: \r\n") + advice});
+            << QStringList({kCheckFailed, errorOccured(QString())});
     }
 
     void rejections() {
@@ -287,9 +281,7 @@ private Q_SLOTS:
         service->scriptNext("GET", "/direct_messages.xml", answer(401, "<hash><error/></hash>"));
         click(form1(), "login_to_twitter");
         QCOMPARE(boxes->texts(),
-                 QStringList({QStringLiteral("Error encountered while authenticating your account "
-                                             "with twitter."),
-                              QStringLiteral("Error occured: Over capacity\r\n") + advice}));
+                 QStringList({kCheckFailed, errorOccured(QStringLiteral("Over capacity"))}));
     }
 
     // No list arrived: the user must not be shown an empty mailbox as if signed in.
@@ -312,10 +304,7 @@ private Q_SLOTS:
         });
         signIn(*program);
 
-        QCOMPARE(boxes->texts(),
-                 QStringList(QStringLiteral(
-                     "Error encountered while retrieving Direct Messages from your twitter "
-                     "account.")));
+        QCOMPARE(boxes->texts(), QStringList(kRetrievalFailed));
         QCOMPARE(boxes->boxes()[0].style, 16);
         QCOMPARE(captions, QStringList(QStringLiteral("Loading DMs...")));
         expectLoginWindowKept(QStringLiteral("alice"), QStringLiteral("wonderland"));
@@ -339,10 +328,7 @@ private Q_SLOTS:
         Program offline(QStringLiteral("http://127.0.0.1:1"));
         offline.start();
         signIn(offline);
-        QCOMPARE(boxes->texts(),
-                 QStringList(QStringLiteral(
-                     "Error encountered while retrieving Direct Messages from your twitter "
-                     "account.")));
+        QCOMPARE(boxes->texts(), QStringList(kRetrievalFailed));
         QVERIFY(offline.form1().isVisible());
         QVERIFY(!offline.form2().isLoaded());
     }
@@ -352,7 +338,7 @@ private Q_SLOTS:
         service->scriptNext("GET", "/direct_messages.xml",
                             answer(200, "<html><body>Welcome</body></html>"));
         signIn(*program);
-        QCOMPARE(boxes->texts(), QStringList(QStringLiteral("0 received DMs has been retrieved.")));
+        QCOMPARE(boxes->texts(), QStringList(retrieved(0)));
         QVERIFY(program->form2().get().isVisible());
         QCOMPARE(program->form2().get().DM_List().count(), 0);
     }

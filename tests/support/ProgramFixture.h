@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/Program.h"
+#include "service/Module1.h"
+#include "tests/support/LocalService.h"
+#include "tests/support/MessageBoxRecorder.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace window_driver {
+
+// A program at its login window, every message box answered by a recorder, in front of a local
+// service or of any other root. Test classes inherit it: init() calls start(), or its three steps
+// for a service with options of its own or a program with another root, and cleanup() calls stop().
+class ProgramFixture {
+protected:
+    // An empty message-ID table, and the recorder.
+    void startBoxes() {
+        service::module1() = {};
+        boxes = std::make_unique<testing_support::MessageBoxRecorder>();
+    }
+
+    void startService(const testing_support::LocalService::Options &options = {}) {
+        service = std::make_unique<testing_support::LocalService>(options);
+    }
+
+    void startProgram(const QString &serviceRoot) {
+        program = std::make_unique<Program>(serviceRoot);
+        program->start();
+    }
+
+    void startProgram() { startProgram(QString::fromStdString(service->root())); }
+
+    // All three, the service holding the given mailboxes.
+    void start(std::vector<testing_support::StoredMessage> received,
+               std::vector<testing_support::StoredMessage> sent,
+               const testing_support::LocalService::Options &options = {}) {
+        startBoxes();
+        startService(options);
+        service->setReceived(std::move(received));
+        service->setSent(std::move(sent));
+        startProgram();
+    }
+
+    void stop() {
+        program.reset();
+        boxes.reset();
+        service.reset();
+    }
+
+    std::unique_ptr<testing_support::LocalService> service;
+    std::unique_ptr<testing_support::MessageBoxRecorder> boxes;
+    std::unique_ptr<Program> program;
+};
+
+} // namespace window_driver
