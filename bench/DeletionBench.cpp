@@ -8,8 +8,10 @@
 #include "bench/Peers.h"
 #include "platform/ListBox.h"
 #include "platform/RequestSettings.h"
+#include "platform/XmlHttpRequest.h"
+#include "service/DirectMessagesRequests.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/WindowDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,12 +90,58 @@ DeletionFigures peerDeletion(ServiceProcess &service, Peer peer, int rows) {
     return figures;
 }
 
+// The program's own layers without the windows, to tell where its time above the peers goes: the
+// service's delete method (request object, transport and the check of each answer), or the
+// request object alone (no check of the answer).
+double deleteWithServiceMethod(const PeerTarget &target, const std::vector<std::int64_t> &ids,
+                               const std::function<void()> &ready) {
+    const QString root = QString::fromStdString(target.root);
+    const service::Credentials credentials{QString::fromStdString(target.user),
+                                           QString::fromStdString(target.password)};
+    const auto failed = [](const QString &, int) { return platform::vbOK; };
+    if (!service::GetDirectMessages(root, service::Mailbox::Received, credentials, failed)
+             .succeeded)
+        throw std::runtime_error("the list request failed");
+    ready();
+    const auto start = Clock::now();
+    for (const std::int64_t id : ids) {
+        if (!service::DeleteDirectMessages(root, std::int32_t(id), credentials, failed).succeeded)
+            throw std::runtime_error("a deletion failed");
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double deleteWithRequestObject(const PeerTarget &target, const std::vector<std::int64_t> &ids,
+                               const std::function<void()> &ready) {
+    const QString root = QString::fromStdString(target.root);
+    const auto send = [&](const QString &method, const QString &address) {
+        platform::XmlHttpRequest request;
+        request.open(method, address, false, QString::fromStdString(target.user),
+                     QString::fromStdString(target.password));
+        request.send();
+        if (request.status() != 200 || request.responseText().isEmpty())
+            throw std::runtime_error("a request failed");
+    };
+    send(QStringLiteral("GET"), service::listAddress(root, service::Mailbox::Received));
+    ready();
+    const auto start = Clock::now();
+    for (const std::int64_t id : ids)
+        send(QStringLiteral("DELETE"), service::destroyAddress(root, std::int32_t(id)));
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+DeletionFigures layerDeletion(ServiceProcess &service, Peer peer, int rows) {
+    const platform::RequestSettingsScope scope;
+    platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+    return peerDeletion(service, peer, rows);
+}
+
 struct Variant {
     const char *name;
     std::function<DeletionFigures(ServiceProcess &, int)> run;
 };
 
-std::vector<Variant> variants(bool withCurlCommand) {
+std::vector<Variant> variants(bool withCurlCommand, bool withLayers) {
     std::vector<Variant> all{
         {"program", &programDeletion},
         {"libcurl",
@@ -101,6 +149,14 @@ std::vector<Variant> variants(bool withCurlCommand) {
         {"socket", [](ServiceProcess &s,
                       int rows) { return peerDeletion(s, &deleteWithSocketClient, rows); }},
     };
+    if (withLayers) {
+        all.push_back({"service-method", [](ServiceProcess &s, int rows) {
+                           return layerDeletion(s, &deleteWithServiceMethod, rows);
+                       }});
+        all.push_back({"request-object", [](ServiceProcess &s, int rows) {
+                           return layerDeletion(s, &deleteWithRequestObject, rows);
+                       }});
+    }
     if (withCurlCommand)
         all.push_back({"curl-command", [](ServiceProcess &s, int rows) {
                            return peerDeletion(s, &deleteWithCurlCommand, rows);
@@ -115,7 +171,7 @@ void registerDeletion(const Context &context, int delayMs, int rows, int rounds,
     benchmark::RegisterBenchmark(
         name.c_str(),
         [context, delayMs, rows, withCurlCommand, name](benchmark::State &state) {
-            const std::vector<Variant> all = variants(withCurlCommand);
+            const std::vector<Variant> all = variants(withCurlCommand, rows == kPage);
             std::map<std::string, std::vector<DeletionFigures>> runs;
             try {
                 ServiceProcess service(context, delayMs);

@@ -13,7 +13,7 @@
 #include "platform/XmlHttpRequest.h"
 #include "service/Module1.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -173,6 +173,43 @@ void listRequest(benchmark::State &state, const Context &context) {
     }
 }
 
+// The whole sign-in command, warm, in this process with its windows offscreen and the boxes
+// answered by the recorder: from the click on "Authenticate" to the filled list window, and that
+// click's list request at the service's connection.
+void warmSignIn(benchmark::State &state, const Context &context) {
+    try {
+        ServiceProcess &service = *fullPage(context).service;
+        const platform::RequestSettingsScope scope;
+        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+        testing_support::MessageBoxRecorder boxes;
+        Program program(service.root());
+        program.start();
+        window_driver::signIn(program); // the connection, the TLS session, the windows' first use
+        program.form2().get().Unload();
+        settleWindows();
+        std::vector<double> click, served;
+        for (auto _ : state) {
+            window_driver::type(program.form1(), "username", QStringLiteral("alice"));
+            window_driver::type(program.form1(), "password", QStringLiteral("wonderland"));
+            const ServiceStats before = service.stats();
+            const auto start = Clock::now();
+            window_driver::click(program.form1(), "login_to_twitter");
+            click.push_back(millisecondsSince(start));
+            served.push_back(service.stats().connectionMs - before.connectionMs);
+            if (!program.form2().isLoaded() || program.form2().get().DM_List().ListCount() != kPage)
+                throw std::runtime_error("the sign-in did not list the page");
+            program.form2().get().Unload();
+            settleWindows();
+            state.SetIterationTime(click.back() / 1000);
+        }
+        results().values["sign-in.warm_click_ms"] = median(click);
+        results().values["sign-in.warm_click_service_ms"] = median(served);
+        state.counters["click_ms"] = median(click);
+    } catch (const std::exception &error) {
+        failed(state, "warm sign-in", error.what());
+    }
+}
+
 std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess &service) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -275,7 +312,8 @@ void registerSignInBenchmarks(const Context &context) {
          {std::pair<const char *, Function>{"sign-in/check+reader,fill,bare-parse",
                                             &readingThePage},
           std::pair<const char *, Function>{"sign-in/list-request-program-and-libcurl",
-                                            &listRequest}})
+                                            &listRequest},
+          std::pair<const char *, Function>{"sign-in/click-to-list-warm-offscreen", &warmSignIn}})
         benchmark::RegisterBenchmark(
             name,
             [context, function = function](benchmark::State &state) { function(state, context); })

@@ -11,7 +11,7 @@
 #include "platform/ListBox.h"
 #include "platform/RequestSettings.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/windows/WindowDriver.h"
+#include "tests/support/WindowDriver.h"
 
 #include <QCoreApplication>
 #include <QProcess>

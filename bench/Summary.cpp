@@ -65,7 +65,8 @@ void printDeletions() {
                 "TLS");
     for (const int delay : {0, kDelayMs}) {
         for (const int rows : {1, 10, 50, 100, kPage}) {
-            for (const char *variant : {"program", "libcurl", "socket", "curl-command"}) {
+            for (const char *variant : {"program", "service-method", "request-object", "libcurl",
+                                        "socket", "curl-command"}) {
                 const DeletionFigures *f = deletion(delay, variant, rows);
                 if (!f)
                     continue;
@@ -80,20 +81,25 @@ void printDeletions() {
             }
         }
     }
-    std::printf(
-        "  CPU: the client process's CPU time per deletion request. Connections and TLS\n"
-        "  handshakes (full or resumed) count the whole session, the list request included.\n");
-    const DeletionFigures *program = deletion(kDelayMs, "program");
-    if (program)
-        std::printf(
-            "  the service's time per request at d = %d: %.1f us (%.1f us over its delay)\n",
-            kDelayMs, program->serviceMs * 1000 / kPage,
-            program->serviceMs * 1000 / kPage - kDelayMs * 1000.0);
-    for (const char *peer : {"libcurl", "socket"}) {
-        const DeletionFigures *p = deletion(kDelayMs, peer);
-        if (program && p)
-            std::printf("  the program's time per request over %-8s at d = %d: %+.1f us\n", peer,
-                        kDelayMs, (program->wallMs - p->wallMs) * 1000 / kPage);
+    std::printf("  service-method: the program's delete method in a loop, no windows;\n"
+                "  request-object: its request object alone, the answers not checked.\n"
+                "  CPU: the client process's CPU time per deletion request. Connections and TLS\n"
+                "  handshakes (full or resumed) count the whole session, the list request "
+                "included.\n");
+    for (const int delay : {0, kDelayMs}) {
+        if (const DeletionFigures *p = deletion(delay, "program"))
+            std::printf("  the service's time per request at d = %d: %.1f us at its connection, of "
+                        "which %.1f us in its handler, the delay included\n",
+                        delay, p->serviceMs * 1000 / kPage, p->handlerMs * 1000 / kPage);
+    }
+    for (const int delay : {0, kDelayMs}) {
+        const DeletionFigures *p = deletion(delay, "program");
+        for (const char *other : {"service-method", "request-object", "libcurl", "socket"}) {
+            const DeletionFigures *o = deletion(delay, other);
+            if (p && o)
+                std::printf("  the program's time per request over %-14s at d = %d: %+7.1f us\n",
+                            other, delay, (p->wallMs - o->wallMs) * 1000 / kPage);
+        }
     }
 }
 
@@ -137,6 +143,10 @@ void printSignIn() {
         std::printf("  warm: the list request alone, d = 0: the program's request object %.3f ms,"
                     " one libcurl easy handle %.3f ms\n",
                     *value("sign-in.request_program_ms"), *value("sign-in.request_libcurl_ms"));
+    if (value("sign-in.warm_click_ms"))
+        std::printf("  warm: the whole command, offscreen, boxes answered at once: click -> "
+                    "filled list %.3f ms, of which the service %.3f ms\n",
+                    *value("sign-in.warm_click_ms"), *value("sign-in.warm_click_service_ms"));
     const auto toBox = value("first-sign-in.enter_to_box_ms");
     if (!toBox)
         return;
