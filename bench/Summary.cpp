@@ -60,7 +60,7 @@ void target(const std::string &what, std::optional<double> measured, double limi
 void printDeletions() {
     heading("Bulk deletion through the list window, HTTPS, service in its own process");
     std::printf("  floor: rows x d; service: the service's time answering, at its connections\n");
-    std::printf("  %4s %5s %-13s %9s %8s %9s %11s %10s %9s %6s %5s\n", "d ms", "rows", "variant",
+    std::printf("  %4s %5s %-14s %9s %8s %9s %11s %10s %9s %6s %5s\n", "d ms", "rows", "variant",
                 "wall ms", "floor ms", "x floor", "service ms", "x service", "CPU us/r", "conns",
                 "TLS");
     for (const int delay : {0, kDelayMs}) {
@@ -74,10 +74,13 @@ void printDeletions() {
                 char floorRatio[16] = "-";
                 if (floorMs > 0)
                     std::snprintf(floorRatio, sizeof floorRatio, "%.4f", f->wallMs / floorMs);
-                std::printf("  %4d %5d %-13s %9.1f %8.0f %9s %11.1f %10.4f %9.0f %6.0f %5.0f\n",
+                // The command loop's work is in the processes it starts, not in this one.
+                char cpu[16] = "-";
+                if (std::string(variant) != "curl-command")
+                    std::snprintf(cpu, sizeof cpu, "%.0f", f->cpuUsPerRequest);
+                std::printf("  %4d %5d %-14s %9.1f %8.0f %9s %11.1f %10.4f %9s %6.0f %5.0f\n",
                             delay, rows, variant, f->wallMs, floorMs, floorRatio, f->serviceMs,
-                            f->wallMs / f->serviceMs, f->cpuUsPerRequest, f->connections,
-                            f->handshakes);
+                            f->wallMs / f->serviceMs, cpu, f->connections, f->handshakes);
             }
         }
     }
