@@ -200,6 +200,15 @@ void registerDeletion(const Context &context, int delayMs, int rows, int rounds,
                 results().deletions[deletionKey(delayMs, variant, rows)] = m;
                 state.counters[variant + "_ms"] = m.wallMs;
             }
+            // The program against each peer within each round, where the machine's load was the
+            // same for both: the median of these ratios is what the targets are held to.
+            for (const char *peer : {"libcurl", "socket"}) {
+                std::vector<double> ratios;
+                for (std::size_t i = 0; i < runs["program"].size() && i < runs[peer].size(); ++i)
+                    ratios.push_back(runs["program"][i].wallMs / runs[peer][i].wallMs);
+                results().values[deletionKey(delayMs, std::string("program/") + peer, rows)] =
+                    median(ratios);
+            }
         })
         ->Iterations(rounds)
         ->UseManualTime()

@@ -284,11 +284,32 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
         if (context.display.isEmpty())
             throw std::runtime_error("no X display (DISPLAY) for the first sign-in");
         ServiceProcess &service = *fullPage(context).service;
+        // The floor is taken between the launches, so that it sees the machine's load as they do.
+        testing_support::MessageBoxRecorder boxes;
+        Program program(service.root());
+        program.start();
+        Form2 &form2 = program.form2().get();
+        const QByteArray bytes = fullPage(context).response.toUtf8();
         for (auto _ : state) {
             const std::map<std::string, double> figures = firstSignIn(context, service);
             for (const auto &[key, value] : figures)
                 runs[key].push_back(value);
             state.SetIterationTime(figures.at("total_ms") / 1000);
+            // The first turn after a launch finds the caches cold: it is not counted.
+            for (int turn = 0; turn < 6; ++turn) {
+                auto start = Clock::now();
+                xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr,
+                                                   nullptr, XML_PARSE_NONET);
+                benchmark::DoNotOptimize(document);
+                xmlFreeDoc(document);
+                const double parse = millisecondsSince(start);
+                form2.DM_List().clear();
+                start = Clock::now();
+                for (const QString &text : fullPage(context).texts)
+                    form2.AddItem(text);
+                if (turn > 0)
+                    runs["floor_ms"].push_back(parse + millisecondsSince(start));
+            }
         }
     } catch (const std::exception &error) {
         failed(state, "first sign-in", error.what());

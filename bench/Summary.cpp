@@ -167,7 +167,10 @@ void printSignIn() {
                 *value("first-sign-in.second_enter_to_box_ms"),
                 *value("first-sign-in.second_ok_to_list_ms"));
     if (bare && fill)
-        std::printf("    floor: one bare parse + the list fill       %8.3f ms\n", *bare + *fill);
+        std::printf("    floor: one bare parse + the list fill, from the warm turns %.3f ms\n",
+                    *bare + *fill);
+    std::printf("    the same floor taken between the launches          %.3f ms\n",
+                *value("first-sign-in.floor_ms"));
     std::printf("    %-44s %9s %9s\n", "where the time goes (medians)", "first", "second");
     for (const auto &[label, key] : std::vector<std::pair<const char *, const char *>>{
              {"Enter -> caption painted", "enter_to_caption_ms"},
@@ -259,10 +262,20 @@ void printTargets() {
                       program->wallMs / (kPage * kDelayMs), kPage, kDelayMs);
         floorNote = text;
     }
-    target("deletion, https d=5: within 1.01 x the libcurl loop",
-           ratio(wall(program), wall(libcurl)), 1.01, true, "%.4f x", floorNote);
-    target("deletion, https d=5: within 1.03 x the hand-written socket client",
-           ratio(wall(program), wall(socket)), 1.03, true, "%.4f x");
+    // Held to the median of the ratios within each round; the ratio of the medians beside it.
+    const auto paired = [](const char *peer) {
+        return value(deletionKey(kDelayMs, std::string("program/") + peer, kPage));
+    };
+    const auto medians = [&](const DeletionFigures *peer) {
+        char text[64];
+        const auto r = ratio(wall(program), wall(peer));
+        std::snprintf(text, sizeof text, " (ratio of the medians %.4f)", r ? *r : 0.0);
+        return std::string(text);
+    };
+    target("deletion, https d=5: within 1.01 x the libcurl loop", paired("libcurl"), 1.01, true,
+           "%.4f x", medians(libcurl) + floorNote);
+    target("deletion, https d=5: within 1.03 x the hand-written socket client", paired("socket"),
+           1.03, true, "%.4f x", medians(socket));
     target("deletion, https d=5: one connection for the session",
            program ? std::optional<double>(program->connections) : std::nullopt, 1, true, "%.0f");
     // Earlier sessions in this process leave a TLS session to resume: a handshake is one, full or
@@ -286,6 +299,7 @@ void printTargets() {
     std::optional<double> cold, floor;
     if (value("first-sign-in.total_ms"))
         cold = *value("first-sign-in.total_ms") - *value("first-sign-in.service_ms");
+    // The stricter of the two floors: the warm turns', taken in a quiet process.
     if (value("sign-in.bare_parse_ms") && value("sign-in.fill_ms"))
         floor = *value("sign-in.bare_parse_ms") + *value("sign-in.fill_ms");
     target("cold first sign-in, less the service's time: within 2 x (parse + fill)",
