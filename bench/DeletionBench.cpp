@@ -29,8 +29,8 @@ constexpr int kPage = 200;
 
 DeletionFigures programDeletion(ServiceProcess &service, int rows) {
     service.fill(kPage);
-    platform::requestSettings() = platform::RequestSettings();
-    platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+    const platform::RequestSettingsScope scope;
+    platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
     testing_support::MessageBoxRecorder boxes;
     DeletionFigures figures;
     {
@@ -60,7 +60,6 @@ DeletionFigures programDeletion(ServiceProcess &service, int rows) {
         figures.handshakes = double(after.fullHandshakes + after.resumedHandshakes);
         settleWindows();
     }
-    platform::requestSettings() = platform::RequestSettings();
     return figures;
 }
 
@@ -71,7 +70,7 @@ DeletionFigures peerDeletion(ServiceProcess &service, Peer peer, int rows) {
     service.fill(kPage);
     PeerTarget target;
     target.root = service.root().toStdString();
-    target.caFile = Certificate::loopback().certFile().toStdString();
+    target.caFile = loopbackCertificate().certFile().toStdString();
     ServiceStats before;
     double cpuStart = 0;
     DeletionFigures figures;
@@ -132,7 +131,7 @@ double deleteWithRequestObject(const PeerTarget &target, const std::vector<std::
 
 DeletionFigures layerDeletion(ServiceProcess &service, Peer peer, int rows) {
     const platform::RequestSettingsScope scope;
-    platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+    platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
     return peerDeletion(service, peer, rows);
 }
 

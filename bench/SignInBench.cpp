@@ -47,7 +47,7 @@ struct FullPage {
         : service(std::make_unique<ServiceProcess>(context, 0)) {
         service->fill(kPage);
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
         platform::XmlHttpRequest request;
         request.open(QStringLiteral("GET"),
                      service->root() + QStringLiteral("/direct_messages.xml?count=200"), false,
@@ -143,10 +143,10 @@ void listRequest(benchmark::State &state, const Context &context) {
         ServiceProcess &service = *fullPage(context).service;
         PeerTarget target;
         target.root = service.root().toStdString();
-        target.caFile = Certificate::loopback().certFile().toStdString();
+        target.caFile = loopbackCertificate().certFile().toStdString();
         LibcurlSession libcurl(target);
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
         const QString url = service.root() + QStringLiteral("/direct_messages.xml?count=200");
         std::vector<double> program, peer;
         for (auto _ : state) {
@@ -180,7 +180,7 @@ void warmSignIn(benchmark::State &state, const Context &context) {
     try {
         ServiceProcess &service = *fullPage(context).service;
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
         testing_support::MessageBoxRecorder boxes;
         Program program(service.root());
         program.start();
@@ -219,7 +219,7 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const ServiceStats before = service.stats();
     tool.start(context.tool("quillory-bench-first-sign-in"),
-               {service.root(), Certificate::loopback().certFile()});
+               {service.root(), loopbackCertificate().certFile()});
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0)
         throw std::runtime_error("the first sign-in did not reach the list window");

@@ -91,7 +91,7 @@ int runSoakCycles(const Context &context) {
     };
     try {
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = Certificate::loopback().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
         ServiceProcess service(context, 0);
         testing_support::MessageBoxRecorder boxes;
         Program program(service.root());

@@ -18,37 +18,20 @@ QString Context::tool(const char *name) const {
     return QDir(toolsDir).filePath(QString::fromLatin1(name));
 }
 
-Certificate::Certificate() {
-    if (!dir_.isValid())
-        return;
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-keyout"), keyFile(),
-                   QStringLiteral("-out"), certFile()});
-    valid_ = openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit &&
-             openssl.exitCode() == 0;
-    if (!valid_)
-        qWarning("openssl: %s", openssl.readAll().constData());
-}
-
-const Certificate &Certificate::loopback() {
-    static const Certificate certificate;
+const testing_support::TestCertificate &loopbackCertificate() {
+    static const testing_support::TestCertificate certificate(QStringLiteral("/CN=127.0.0.1"),
+                                                              QStringLiteral("IP:127.0.0.1"));
     return certificate;
 }
 
 ServiceProcess::ServiceProcess(const Context &context, int delayMs) {
-    if (!Certificate::loopback().isValid())
+    if (!loopbackCertificate().isValid())
         throw std::runtime_error("no certificate for the local service");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(context.tool("quillory-bench-service"),
                    {QStringLiteral("--delay-ms=%1").arg(delayMs),
-                    QStringLiteral("--cert=") + Certificate::loopback().certFile(),
-                    QStringLiteral("--key=") + Certificate::loopback().keyFile()});
+                    QStringLiteral("--cert=") + loopbackCertificate().certFile(),
+                    QStringLiteral("--key=") + loopbackCertificate().keyFile()});
     if (!process_.waitForStarted(10000))
         throw std::runtime_error("the service process did not start");
     const QString first = readLine();

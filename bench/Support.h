@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tests/support/TestCertificate.h"
+
 #include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,19 +25,8 @@ struct Context {
     QString tool(const char *name) const;
 };
 
-// A self-signed certificate for 127.0.0.1, made with the openssl command when first asked for.
-class Certificate {
-public:
-    static const Certificate &loopback();
-    bool isValid() const { return valid_; }
-    QString certFile() const { return dir_.filePath(QStringLiteral("loopback.crt")); }
-    QString keyFile() const { return dir_.filePath(QStringLiteral("loopback.key")); }
-
-private:
-    Certificate();
-    QTemporaryDir dir_;
-    bool valid_ = false;
-};
+// The local service's certificate, self-signed for 127.0.0.1, made when first asked for.
+const testing_support::TestCertificate &loopbackCertificate();
 
 // What the service process counts: connections and handshakes since the last fill(), its time
 // answering at its connections since it started.

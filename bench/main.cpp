@@ -67,7 +67,7 @@ int main(int argc, char *argv[]) {
     if (benchmark::ReportUnrecognizedArguments(benchArgc, rest.data()))
         return 2;
 
-    if (!bench::Certificate::loopback().isValid())
+    if (!bench::loopbackCertificate().isValid())
         qWarning("no certificate: the HTTPS benchmarks will fail");
     bench::registerDeletionBenchmarks(context);
     bench::registerSignInBenchmarks(context);
