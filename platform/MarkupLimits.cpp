@@ -3,18 +3,43 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstring>
+
 namespace platform {
 namespace {
 
 // Past the end of `marker` from `from`, or `end` when it never comes.
 const char *after(const char *from, const char *end, QByteArrayView marker) {
-    const QByteArrayView rest(from, end - from);
-    const qsizetype at = rest.indexOf(marker);
+    const qsizetype at = QByteArrayView(from, end - from).indexOf(marker);
     return at < 0 ? end : from + at + marker.size();
 }
 
-bool startsWith(const char *from, const char *end, QByteArrayView prefix) {
-    return QByteArrayView(from, end - from).startsWith(prefix);
+bool startsWith(const char *from, const char *end, const char *prefix, std::size_t size) {
+    return std::size_t(end - from) >= size && std::memcmp(from, prefix, size) == 0;
+}
+
+// From just past a tag's '<' to its closing '>' (or the end), counting the '=' outside quoted
+// values, and in a declaration the '=' inside them and the quoted values too.
+const char *countItems(const char *p, const char *end, bool declaration, int &items) {
+    char quote = 0;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            else if (declaration && c == '=')
+                ++items;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            if (declaration)
+                ++items;
+        } else if (c == '=') {
+            ++items;
+        } else if (c == '>' || (c == '<' && !declaration)) {
+            break;
+        }
+    }
+    return p;
 }
 
 } // namespace
@@ -24,50 +49,34 @@ bool withinMarkupLimits(const QByteArray &utf8) {
     const char *const end = p + utf8.size();
     int declared = 0;
     while (p < end) {
-        p = after(p, end, "<");
-        if (p == end)
+        p = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+        if (p == nullptr)
             break;
-        if (startsWith(p, end, "!--")) {
-            p = after(p + 3, end, "-->");
-            continue;
-        }
-        if (startsWith(p, end, "![CDATA[")) {
-            p = after(p + 8, end, "]]>");
-            continue;
-        }
-        if (startsWith(p, end, "?")) {
-            p = after(p + 1, end, "?>");
-            continue;
-        }
-        const bool declaration = *p == '!';
-        int items = 0;
-        char quote = 0;
-        for (; p < end; ++p) {
-            const char c = *p;
-            if (quote != 0) {
-                if (c == quote)
-                    quote = 0;
-                else if (declaration && c == '=')
-                    ++items;
+        ++p;
+        if (p < end && *p == '!') {
+            if (startsWith(p, end, "!--", 3)) {
+                p = after(p + 3, end, "-->");
                 continue;
             }
-            if (c == '"' || c == '\'') {
-                quote = c;
-                if (declaration)
-                    ++items;
-            } else if (c == '=') {
-                ++items;
-            } else if (c == '>' || (c == '<' && !declaration)) {
-                break;
+            if (startsWith(p, end, "![CDATA[", 8)) {
+                p = after(p + 8, end, "]]>");
+                continue;
             }
-        }
-        if (declaration) {
+            int items = 0;
+            p = countItems(p, end, true, items);
             declared += items;
             if (declared > kMaxDeclaredValues)
                 return false;
-        } else if (items > kMaxAttributesPerElement) {
-            return false;
+            continue;
         }
+        if (p < end && *p == '?') {
+            p = after(p + 1, end, "?>");
+            continue;
+        }
+        int items = 0;
+        p = countItems(p, end, false, items);
+        if (items > kMaxAttributesPerElement)
+            return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <climits>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -45,36 +46,50 @@ bool isElement(const xmlNode *node) {
     return node->type == XML_ELEMENT_NODE;
 }
 
-bool hasQualifiedName(const xmlNode *node, const QByteArray &name) {
-    const auto *local = reinterpret_cast<const char *>(node->name);
-    if (node->ns == nullptr || node->ns->prefix == nullptr)
-        return name == local;
-    const QByteArray prefix(reinterpret_cast<const char *>(node->ns->prefix));
-    return name.size() > prefix.size() && name.startsWith(prefix) &&
-           name.at(prefix.size()) == ':' && name.mid(prefix.size() + 1) == local;
-}
-
-// Pre-order walk of the element descendants of `parent`. Entity references are not entered:
-// their children belong to the entity declaration, not to the tree.
-void collectElements(xmlNode *parent, const QByteArray &name, std::vector<xmlNode *> &out) {
-    xmlNode *node = parent->children;
-    while (node != nullptr) {
-        if (isElement(node)) {
-            if (hasQualifiedName(node, name))
-                out.push_back(node);
-            if (node->children != nullptr) {
-                node = node->children;
-                continue;
-            }
-        }
-        while (node != nullptr && node->next == nullptr) {
-            node = node->parent;
-            if (node == parent)
-                return;
-        }
-        if (node != nullptr)
-            node = node->next;
+// A qualified name as the document spells it, looked up in the document's dictionary: libxml2
+// keeps one copy of every name it parsed, so an element's name is that copy or another name.
+class QualifiedName {
+public:
+    QualifiedName(const xmlDoc *doc, const QByteArray &name) {
+        const qsizetype colon = name.indexOf(':');
+        const QByteArray local = colon < 0 ? name : name.mid(colon + 1);
+        if (colon >= 0)
+            prefix_ = name.left(colon);
+        hasPrefix_ = colon >= 0;
+        if (doc != nullptr && doc->dict != nullptr && !local.isEmpty())
+            local_ = xmlDictExists(doc->dict, reinterpret_cast<const xmlChar *>(local.constData()),
+                                   static_cast<int>(local.size()));
     }
+
+    // No element of the document can have it.
+    bool isAbsent() const { return local_ == nullptr; }
+
+    bool names(const xmlNode *node) const {
+        if (node->name != local_)
+            return false;
+        const bool prefixed = node->ns != nullptr && node->ns->prefix != nullptr;
+        if (!hasPrefix_)
+            return !prefixed;
+        return prefixed && prefix_ == reinterpret_cast<const char *>(node->ns->prefix);
+    }
+
+private:
+    const xmlChar *local_ = nullptr;
+    QByteArray prefix_;
+    bool hasPrefix_ = false;
+};
+
+// The node after `node` in a pre-order walk of the descendants of `root`. Entity references are
+// not entered: their children belong to the entity declaration, not to the tree.
+xmlNode *following(xmlNode *node, const xmlNode *root) {
+    if (isElement(node) && node->children != nullptr)
+        return node->children;
+    while (node != nullptr && node->next == nullptr) {
+        node = node->parent;
+        if (node == root)
+            return nullptr;
+    }
+    return node != nullptr ? node->next : nullptr;
 }
 
 // The last text loaded while an XmlParseReuse lives, and what it gave.
@@ -122,13 +137,47 @@ std::shared_ptr<xmlDoc> parse(const QString &text) {
 
 } // namespace
 
+struct XmlNodeList::Search {
+    std::vector<xmlNode *> found;
+    const xmlNode *root = nullptr;
+    xmlNode *next = nullptr;
+    std::optional<QualifiedName> name;
+
+    static std::shared_ptr<Search> below(xmlNode *root, const QualifiedName &name) {
+        auto search = std::make_shared<Search>();
+        search->root = root;
+        search->name = name;
+        search->next = name.isAbsent() ? nullptr : root->children;
+        return search;
+    }
+
+    void findUpTo(std::size_t count) {
+        while (next != nullptr && found.size() < count) {
+            xmlNode *node = next;
+            if (isElement(node) && name->names(node))
+                found.push_back(node);
+            next = following(node, root);
+        }
+    }
+};
+
+XmlNodeList::XmlNodeList(std::vector<_xmlNode *> nodes) : search_(std::make_shared<Search>()) {
+    search_->found = std::move(nodes);
+}
+
+int XmlNodeList::length() const {
+    if (!search_)
+        return 0;
+    search_->findUpTo(std::numeric_limits<std::size_t>::max());
+    return static_cast<int>(search_->found.size());
+}
+
 XmlNodeList XmlNode::getElementsByTagName(const QString &name) const {
     if (isNull())
         missingNode();
-    std::vector<xmlNode *> found;
-    if (isElement(node_))
-        collectElements(node_, name.toUtf8(), found);
-    return XmlNodeList(std::move(found));
+    if (!isElement(node_))
+        return XmlNodeList(std::vector<xmlNode *>());
+    return XmlNodeList(XmlNodeList::Search::below(node_, QualifiedName(node_->doc, name.toUtf8())));
 }
 
 XmlNodeList XmlNode::childNodes() const {
@@ -157,9 +206,13 @@ std::optional<QString> XmlNode::nodeValue() const {
 }
 
 XmlNode XmlNodeList::item(int n) const {
-    if (n < 0 || n >= length())
+    if (n < 0 || !search_)
         return XmlNode();
-    return XmlNode(nodes_[static_cast<std::size_t>(n)]);
+    const auto index = static_cast<std::size_t>(n);
+    search_->findUpTo(index + 1);
+    if (index >= search_->found.size())
+        return XmlNode();
+    return XmlNode(search_->found[index]);
 }
 
 XmlDocument::XmlDocument() {
@@ -187,10 +240,10 @@ bool XmlDocument::loadXML(const QString &text) {
 }
 
 XmlNodeList XmlDocument::getElementsByTagName(const QString &name) const {
-    std::vector<xmlNode *> found;
-    if (doc_)
-        collectElements(reinterpret_cast<xmlNode *>(doc_.get()), name.toUtf8(), found);
-    return XmlNodeList(std::move(found));
+    if (!doc_)
+        return XmlNodeList(std::vector<xmlNode *>());
+    return XmlNodeList(XmlNodeList::Search::below(reinterpret_cast<xmlNode *>(doc_.get()),
+                                                  QualifiedName(doc_.get(), name.toUtf8())));
 }
 
 QString valueAsText(const std::optional<QString> &value) {

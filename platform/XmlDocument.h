@@ -35,17 +35,22 @@ private:
     _xmlNode *node_ = nullptr;
 };
 
+// A list of nodes. A list of elements by name is searched only as far as it is read: item(0)
+// stops at the first match, length() goes to the end.
 class XmlNodeList {
 public:
-    XmlNodeList() = default;
-    explicit XmlNodeList(std::vector<_xmlNode *> nodes) : nodes_(std::move(nodes)) {}
+    struct Search;
 
-    int length() const { return static_cast<int>(nodes_.size()); }
+    XmlNodeList() = default;
+    explicit XmlNodeList(std::vector<_xmlNode *> nodes);
+    explicit XmlNodeList(std::shared_ptr<Search> search) : search_(std::move(search)) {}
+
+    int length() const;
     // The n-th node from 0; a missing node when the list is shorter.
     XmlNode item(int n) const;
 
 private:
-    std::vector<_xmlNode *> nodes_;
+    std::shared_ptr<Search> search_;
 };
 
 // The document object. A text that is not well-formed XML loads as a document without elements,
