@@ -9,7 +9,7 @@
 namespace platform {
 
 // One HTTP exchange as the request object hands it to the transport.
-struct TransferSpec {
+struct TransferRequest {
     std::string method;
     std::string url;
     std::string user;
@@ -37,7 +37,7 @@ struct TransferResult {
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual TransferResult perform(const TransferSpec &spec,
+    virtual TransferResult perform(const TransferRequest &transfer,
                                    const std::function<void()> &whileWaiting) = 0;
 };
 

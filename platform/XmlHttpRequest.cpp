@@ -9,7 +9,7 @@
 namespace platform {
 
 struct XmlHttpRequest::Impl {
-    TransferSpec spec;
+    TransferRequest transfer;
     TransferResult result;
     bool opened = false;
     bool reservedInvalidHost = false;
@@ -29,17 +29,17 @@ void XmlHttpRequest::open(const QString &method, const QString &url, bool async,
         throw Failure("a request needs a method");
 
     const RequestSettings &settings = requestSettings();
-    TransferSpec &spec = impl_->spec;
-    spec.method = method.toStdString();
-    spec.url = url.toStdString();
-    spec.user = user.toStdString();
-    spec.password = password.toStdString();
-    spec.extraCaFile = settings.extraCaFile.toLocal8Bit().toStdString();
-    spec.connectTimeout = settings.connectTimeout;
-    spec.stallTimeout = settings.stallTimeout;
-    spec.totalTimeout = settings.totalTimeout;
-    spec.bodyLimit = settings.bodyLimit;
-    spec.reuseConnections = settings.reuseConnections;
+    TransferRequest &transfer = impl_->transfer;
+    transfer.method = method.toStdString();
+    transfer.url = url.toStdString();
+    transfer.user = user.toStdString();
+    transfer.password = password.toStdString();
+    transfer.extraCaFile = settings.extraCaFile.toLocal8Bit().toStdString();
+    transfer.connectTimeout = settings.connectTimeout;
+    transfer.stallTimeout = settings.stallTimeout;
+    transfer.totalTimeout = settings.totalTimeout;
+    transfer.bodyLimit = settings.bodyLimit;
+    transfer.reuseConnections = settings.reuseConnections;
     impl_->result = {};
 
     // Names under .invalid never resolve; answering here keeps the lookup off the network.
@@ -57,7 +57,7 @@ void XmlHttpRequest::send() {
         throw Failure("the host name does not resolve");
 
     RequestWait wait;
-    TransferResult result = transport().perform(impl_->spec, [&wait] { wait.keepAlive(); });
+    TransferResult result = transport().perform(impl_->transfer, [&wait] { wait.keepAlive(); });
     countRequest(result.connectionsOpened);
     if (!result.complete)
         throw Failure(result.error);

@@ -114,19 +114,19 @@ int CurlTransport::closeSocket(void *self, curl_socket_t socket) {
     return ::close(socket);
 }
 
-bool CurlTransport::configure(CURL *easy, const TransferSpec &spec, Exchange &exchange) {
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str()) == CURLE_OK;
-    if (spec.method == "GET")
+bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange) {
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
+    if (transfer.method == "GET")
         ok &= curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-    else if (spec.method == "HEAD")
+    else if (transfer.method == "HEAD")
         ok &= curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
     else
-        ok &= curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str()) == CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str()) == CURLE_OK;
 
     // libcurl builds the Authorization header from these and sends it with the first request.
     ok &= curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_USERNAME, spec.user.c_str()) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_PASSWORD, spec.password.c_str()) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_USERNAME, transfer.user.c_str()) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PASSWORD, transfer.password.c_str()) == CURLE_OK;
 
     ok &= curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
@@ -136,16 +136,16 @@ bool CurlTransport::configure(CURL *easy, const TransferSpec &spec, Exchange &ex
     // directory (CURLOPT_CAPATH, /etc/ssl/certs on Debian's build) is still searched, so on such a
     // build the file adds trust. Where libcurl has no such directory it replaces the system store,
     // which is acceptable because only tests set it.
-    if (!spec.extraCaFile.empty())
-        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, spec.extraCaFile.c_str()) == CURLE_OK;
+    if (!transfer.extraCaFile.empty())
+        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraCaFile.c_str()) == CURLE_OK;
 
     ok &= curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                           static_cast<long>(spec.connectTimeout.count())) == CURLE_OK;
+                           static_cast<long>(transfer.connectTimeout.count())) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                           static_cast<long>(spec.totalTimeout.count())) == CURLE_OK;
+                           static_cast<long>(transfer.totalTimeout.count())) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                           static_cast<curl_off_t>(spec.bodyLimit)) == CURLE_OK;
+                           static_cast<curl_off_t>(transfer.bodyLimit)) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::progress) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange) == CURLE_OK;
@@ -160,16 +160,16 @@ bool CurlTransport::configure(CURL *easy, const TransferSpec &spec, Exchange &ex
           CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this) == CURLE_OK;
 
-    if (spec.reuseConnections && share_)
+    if (transfer.reuseConnections && share_)
         ok &= curl_easy_setopt(easy, CURLOPT_SHARE, share_.get()) == CURLE_OK;
-    if (!spec.reuseConnections) {
+    if (!transfer.reuseConnections) {
         ok &= curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
         ok &= curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
     }
     return ok;
 }
 
-TransferResult CurlTransport::perform(const TransferSpec &spec,
+TransferResult CurlTransport::perform(const TransferRequest &transfer,
                                       const std::function<void()> &whileWaiting) {
     TransferResult result;
     if (keptConnectionSpoke())
@@ -180,9 +180,9 @@ TransferResult CurlTransport::perform(const TransferSpec &spec,
     }
     // Without reuse nothing carries over, TLS sessions included: a handle of its own.
     EasyHandle ownHandle;
-    if (!spec.reuseConnections)
+    if (!transfer.reuseConnections)
         ownHandle.reset(curl_easy_init());
-    CURL *easy = spec.reuseConnections ? easy_.get() : ownHandle.get();
+    CURL *easy = transfer.reuseConnections ? easy_.get() : ownHandle.get();
     CURLM *multi = multi_.get();
     if (easy == nullptr) {
         result.error = "the request object could not be created";
@@ -191,9 +191,9 @@ TransferResult CurlTransport::perform(const TransferSpec &spec,
     curl_easy_reset(easy);
 
     Exchange exchange;
-    exchange.limit = spec.bodyLimit;
-    exchange.stallTimeout = spec.stallTimeout;
-    if (!configure(easy, spec, exchange) || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    exchange.limit = transfer.bodyLimit;
+    exchange.stallTimeout = transfer.stallTimeout;
+    if (!configure(easy, transfer, exchange) || curl_multi_add_handle(multi, easy) != CURLM_OK) {
         result.error = "the request could not be opened";
         return result;
     }

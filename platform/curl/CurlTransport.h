@@ -21,7 +21,7 @@ public:
     CurlTransport(const CurlTransport &) = delete;
     CurlTransport &operator=(const CurlTransport &) = delete;
 
-    TransferResult perform(const TransferSpec &spec,
+    TransferResult perform(const TransferRequest &transfer,
                            const std::function<void()> &whileWaiting) override;
 
 private:
@@ -29,7 +29,7 @@ private:
 
     void dropConnections();
     bool keptConnectionSpoke() const;
-    bool configure(CURL *easy, const TransferSpec &spec, Exchange &exchange);
+    bool configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange);
 
     static curl_socket_t openSocket(void *self, curlsocktype, curl_sockaddr *address);
     static int closeSocket(void *self, curl_socket_t socket);
