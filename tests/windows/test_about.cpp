@@ -1,4 +1,5 @@
 #include "about/ClickableLabel.h"
+#include "tests/support/BrowserStandIn.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"
 
@@ -17,22 +18,13 @@
 #include <memory>
 
 using namespace window_driver;
+using testing_support::BrowserStandIn;
 using testing_support::MessageBoxRecorder;
 
 namespace {
 
 const QUrl makerHomePage(QString::fromUtf8(QUILLORY_MAKER_HOME_PAGE));
 const QUrl authorPage(QString::fromUtf8(QUILLORY_AUTHOR_PAGE));
-
-// Stands in for the user's browser: what the program would have opened, in order.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 void runDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -50,7 +42,7 @@ class TestAbout : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MessageBoxRecorder> boxes;
-    std::unique_ptr<Browser> browser;
+    std::unique_ptr<BrowserStandIn> browser;
     std::unique_ptr<Program> program;
 
     Form1 &form1() { return program->form1(); }
@@ -97,7 +89,7 @@ class TestAbout : public QObject {
 private Q_SLOTS:
     void init() {
         boxes = std::make_unique<MessageBoxRecorder>();
-        browser = std::make_unique<Browser>();
+        browser = std::make_unique<BrowserStandIn>();
         QDesktopServices::setUrlHandler(QStringLiteral("https"), browser.get(), "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), browser.get(), "open");
         program = std::make_unique<Program>(QStringLiteral("http://127.0.0.1:1"));

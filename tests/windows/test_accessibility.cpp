@@ -1,4 +1,5 @@
 #include "platform/ListBox.h"
+#include "tests/support/BrowserStandIn.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/WindowDriver.h"
@@ -11,6 +12,7 @@
 // What a screen reader reads of the three windows, through Qt's accessibility interfaces.
 
 using namespace window_driver;
+using testing_support::BrowserStandIn;
 
 Q_DECLARE_METATYPE(QAccessible::Role)
 
@@ -18,16 +20,6 @@ namespace {
 
 const QUrl makerHomePage(QString::fromUtf8(QUILLORY_MAKER_HOME_PAGE));
 const QUrl authorPage(QString::fromUtf8(QUILLORY_AUTHOR_PAGE));
-
-// Stands in for the user's browser.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 QAccessibleInterface *accessibleControl(QWidget &window, const QString &name) {
     return QAccessible::queryAccessibleInterface(
@@ -39,7 +31,7 @@ QAccessibleInterface *accessibleControl(QWidget &window, const QString &name) {
 class TestAccessibility : public QObject, private ProgramFixture {
     Q_OBJECT
 
-    std::unique_ptr<Browser> browser;
+    std::unique_ptr<BrowserStandIn> browser;
 
     Form1 &form1() { return program->form1(); }
 
@@ -57,7 +49,7 @@ class TestAccessibility : public QObject, private ProgramFixture {
 private Q_SLOTS:
     void init() {
         start({dm(301, "First"), dm(302, "Second <b>"), dm(303, "Third")}, {});
-        browser = std::make_unique<Browser>();
+        browser = std::make_unique<BrowserStandIn>();
         QDesktopServices::setUrlHandler(QStringLiteral("https"), browser.get(), "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), browser.get(), "open");
     }
