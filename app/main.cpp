@@ -1,5 +1,6 @@
 #include "BuildConfig.h"
 #include "app/Program.h"
+#include "platform/ProgramExit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,7 +57,11 @@ int main(int argc, char *argv[]) {
     // entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.corbisk.quillory"));
 
-    Program program(QStringLiteral(QUILLORY_SERVICE_ROOT));
-    program.start();
-    return QApplication::exec();
+    int status = 0;
+    {
+        Program program(QStringLiteral(QUILLORY_SERVICE_ROOT));
+        program.start();
+        status = QApplication::exec();
+    }
+    return platform::endAfterEventLoop(status);
 }

@@ -3,6 +3,7 @@
 // ends the program.
 
 #include "app/Program.h"
+#include "platform/ProgramExit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -65,5 +66,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWaylandStart)
+// As the program's own main ends: the Wayland plugin's teardown can hang (ProgramExit.h).
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    TestWaylandStart test;
+    return platform::endAfterEventLoop(QTest::qExec(&test, argc, argv));
+}
+
 #include "test_wayland_start.moc"

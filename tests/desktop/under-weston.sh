@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command as a client of a headless Weston of its own, on Qt's Wayland platform, and exits
 # with the command's status. Weston logs its clients' requests to $WESTON_PROTOCOL_LOG.
+# Weston's own output, and that of the clients it starts, goes to a file beside that log, so
+# that none of them holds the test's output open after the command ends.
 set -euo pipefail
 
 runtime="$(mktemp -d)"
@@ -19,7 +21,7 @@ export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-quillory QT_QPA_PLATFO
 export WESTON_PROTOCOL_LOG="$runtime/weston.log"
 unset DISPLAY
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --no-config --idle-time=0 \
-    --log="$WESTON_PROTOCOL_LOG" --logger-scopes=log,proto &
+    --log="$WESTON_PROTOCOL_LOG" --logger-scopes=log,proto >"$runtime/weston.out" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do
     [ -S "$runtime/$WAYLAND_DISPLAY" ] && break
@@ -28,7 +30,7 @@ for _ in $(seq 100); do
 done
 if [ ! -S "$runtime/$WAYLAND_DISPLAY" ]; then
     echo "weston did not start:" >&2
-    cat "$WESTON_PROTOCOL_LOG" >&2 || true
+    cat "$runtime/weston.out" "$WESTON_PROTOCOL_LOG" >&2 || true
     exit 1
 fi
 
