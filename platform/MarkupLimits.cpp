@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -18,25 +20,41 @@ bool startsWith(const char *from, const char *end, const char *prefix, std::size
     return std::size_t(end - from) >= size && std::memcmp(from, prefix, size) == 0;
 }
 
+// The bytes that end a run of ordinary ones inside a tag. Most tags in an answer are short names
+// without attributes, so the scan spends its time skipping such runs.
+constexpr std::array<bool, 256> kTagStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char c : {'"', '\'', '=', '>', '<'})
+        stops[static_cast<unsigned char>(c)] = true;
+    return stops;
+}();
+
 // From just past a tag's '<' to its closing '>' (or the end), counting the '=' outside quoted
 // values, and in a declaration the '=' inside them and the quoted values too.
 const char *countItems(const char *p, const char *end, bool declaration, int &items) {
-    char quote = 0;
-    for (; p < end; ++p) {
+    while (p < end) {
+        while (p < end && !kTagStops[static_cast<unsigned char>(*p)])
+            ++p;
+        if (p == end)
+            break;
         const char c = *p;
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-            else if (declaration && c == '=')
-                ++items;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
+        if (c == '"' || c == '\'') {
+            const char *value = p + 1;
+            const auto *close =
+                static_cast<const char *>(std::memchr(value, c, std::size_t(end - value)));
+            const char *valueEnd = close != nullptr ? close : end;
             if (declaration)
-                ++items;
+                items += 1 + int(std::count(value, valueEnd, '='));
+            if (close == nullptr)
+                return end;
+            p = close + 1;
         } else if (c == '=') {
             ++items;
-        } else if (c == '>' || (c == '<' && !declaration)) {
+            ++p;
+        } else if (c == '>' || !declaration) {
             break;
+        } else {
+            ++p; // a '<' inside a declaration
         }
     }
     return p;

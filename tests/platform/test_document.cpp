@@ -253,6 +253,13 @@ void TestDocument::attributeFloodsAreUnreadable_data() {
     QTest::newRow("120,000 attributes deep inside")
         << QStringLiteral("<r><m><n%1/></m></r>").arg(attributes(120000, QStringLiteral(" a%1=''")))
         << false;
+    // A '>' inside a quoted value does not end the tag: the count goes on to the real end.
+    QTest::newRow("256 attributes whose values are '>'")
+        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(256, QStringLiteral(" a%1='>'")))
+        << true;
+    QTest::newRow("257 attributes whose values are '>'")
+        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(257, QStringLiteral(" a%1=\">\"")))
+        << false;
     QTest::newRow("'=' inside values does not count")
         << QStringLiteral("<r a=\"%1\" b='%1'><m>x</m></r>").arg(QString(1000, QLatin1Char('=')))
         << true;
