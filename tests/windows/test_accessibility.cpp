@@ -46,6 +46,17 @@ class TestAccessibility : public QObject, private ProgramFixture {
         QTest::addColumn<QString>("spoken");
     }
 
+    // One row of a controls table: the control in `window`, its role and what is read out.
+    void verifyControl(QWidget &window) {
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, spoken);
+        QAccessibleInterface *control = accessibleControl(window, name);
+        QVERIFY(control);
+        QCOMPARE(control->role(), role);
+        QCOMPARE(control->text(QAccessible::Name), spoken);
+    }
+
 private Q_SLOTS:
     void init() {
         start({dm(301, "First"), dm(302, "Second <b>"), dm(303, "Third")}, {});
@@ -81,15 +92,7 @@ private Q_SLOTS:
                                << QStringLiteral("About");
     }
 
-    void loginWindowControls() {
-        QFETCH(QString, name);
-        QFETCH(QAccessible::Role, role);
-        QFETCH(QString, spoken);
-        QAccessibleInterface *control = accessibleControl(form1(), name);
-        QVERIFY(control);
-        QCOMPARE(control->role(), role);
-        QCOMPARE(control->text(QAccessible::Name), spoken);
-    }
+    void loginWindowControls() { verifyControl(form1()); }
 
     void passwordIsNeverReadOut() {
         type(form1(), "password", QStringLiteral("wonderland"));
@@ -142,15 +145,7 @@ private Q_SLOTS:
                             << QStringLiteral("OK");
     }
 
-    void aboutWindowControls() {
-        QFETCH(QString, name);
-        QFETCH(QAccessible::Role, role);
-        QFETCH(QString, spoken);
-        QAccessibleInterface *control = accessibleControl(openAbout(), name);
-        QVERIFY(control);
-        QCOMPARE(control->role(), role);
-        QCOMPARE(control->text(QAccessible::Name), spoken);
-    }
+    void aboutWindowControls() { verifyControl(openAbout()); }
 
     // A screen reader follows a link with its press action, as a click would.
     void linksArePressedThroughTheirAction_data() {
