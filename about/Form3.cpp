@@ -5,6 +5,7 @@
 #include "platform/AutoSize.h"
 #include "platform/ClassicFonts.h"
 #include "platform/FixedWindow.h"
+#include "platform/GatedControls.h"
 #include "platform/ShellExecute.h"
 
 namespace {
@@ -25,16 +26,16 @@ Form3::Form3(QWidget &loginWindow, QWidget *parent)
     platform::makeFixedWindow(*this);
     ui_->Picture1->setFocus();
 
-    connect(ui_->Command1, &QPushButton::clicked, this, [this] {
+    platform::connectCommand(*ui_->Command1, *this, [this] {
         loginWindow_.show();
         Unload();
     });
-    connect(ui_->Label3, &ClickableLabel::clicked, this,
-            [] { openInBrowser(QUILLORY_MAKER_HOME_PAGE); });
-    connect(ui_->Picture1, &ClickableLabel::clicked, this,
-            [] { openInBrowser(QUILLORY_MAKER_HOME_PAGE); });
-    connect(ui_->Label6, &ClickableLabel::clicked, this,
-            [] { openInBrowser(QUILLORY_AUTHOR_PAGE); });
+    for (ClickableLabel *link : {ui_->Label3, ui_->Picture1, ui_->Label6}) {
+        const char *address = link == ui_->Label6 ? QUILLORY_AUTHOR_PAGE : QUILLORY_MAKER_HOME_PAGE;
+        connect(link, &ClickableLabel::clicked, this, [link, address] {
+            platform::runCommand(*link, [address] { openInBrowser(address); });
+        });
+    }
 }
 
 Form3::~Form3() = default;

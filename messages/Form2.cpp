@@ -6,6 +6,7 @@
 #include "messages/ListExtent.h"
 #include "platform/ClassicFonts.h"
 #include "platform/FixedWindow.h"
+#include "platform/GatedControls.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
@@ -21,11 +22,11 @@ Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
     platform::makeFixedWindow(*this);
     ui_->DM_List->setFocus();
 
-    connect(ui_->Command1, &QPushButton::clicked, this, [this] { selectAll(true); });
-    connect(ui_->Command2, &QPushButton::clicked, this, [this] { selectAll(false); });
-    connect(ui_->Command3, &QPushButton::clicked, this, &Form2::toggleSelection);
-    connect(ui_->Command4, &QPushButton::clicked, this,
-            [this] { deleteSelectedMessages(*this, form1_, module_); });
+    platform::connectCommand(*ui_->Command1, *this, [this] { selectAll(true); });
+    platform::connectCommand(*ui_->Command2, *this, [this] { selectAll(false); });
+    platform::connectCommand(*ui_->Command3, *this, [this] { toggleSelection(); });
+    platform::connectCommand(*ui_->Command4, *this,
+                             [this] { deleteSelectedMessages(*this, form1_, module_); });
 }
 
 Form2::~Form2() = default;

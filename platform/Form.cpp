@@ -1,5 +1,7 @@
 #include "platform/Form.h"
 
+#include "platform/CommandGate.h"
+
 #include <QCloseEvent>
 
 namespace platform {
@@ -10,6 +12,11 @@ void Form::Unload() {
 }
 
 void Form::closeEvent(QCloseEvent *event) {
+    // A close that arrives while a command waits (a queued call, say) is not the command's own.
+    if (CommandGate::waiting()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (unloading_)
         return;

@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include "platform/GatedControls.h"
 #include "platform/ListRowDelegate.h"
 
 #include <QScrollBar>
@@ -7,6 +8,22 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// A row whose check mark changes only when the command gate admits it: a click, Space or any code
+// run inside a command's wait reaches the mark through setData alone.
+class ListRow final : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+
+    void setData(int role, const QVariant &value) override {
+        if (role == Qt::CheckStateRole && listWidget() != nullptr && !mayAct(*listWidget()))
+            return;
+        QListWidgetItem::setData(role, value);
+    }
+};
+
+} // namespace
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelegate(this)) {
     setItemDelegate(rows_);
@@ -20,7 +37,7 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelega
 }
 
 void ListBox::AddItem(const QString &text) {
-    auto *item = new QListWidgetItem(text);
+    auto *item = new ListRow(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     addItem(item);

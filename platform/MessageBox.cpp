@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/CommandGate.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -89,6 +91,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, int style) {
 }
 
 int MsgBox(const QString &text, int style) {
+    // The box runs the event loop: only the box itself may act until it is answered.
+    const CommandGate::Wait wait;
     if (const MessageBoxFn &handler = messageBoxOverride())
         return handler(text, style);
 

@@ -5,6 +5,7 @@
 #include "platform/AutoSize.h"
 #include "platform/ClassicFonts.h"
 #include "platform/FixedWindow.h"
+#include "platform/GatedControls.h"
 #include "platform/MessageBox.h"
 #include "platform/XmlDocument.h"
 #include "service/AuthenticationCheck.h"
@@ -50,8 +51,8 @@ service::Credentials credentialsOf(const LoginState &state) {
 } // namespace
 
 Form1::Form1(QString serviceRoot, service::Module1 &module, QWidget *parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::Form1>()), serviceRoot_(std::move(serviceRoot)),
-      module1_(module) {
+    : platform::Form(parent), ui_(std::make_unique<Ui::Form1>()),
+      serviceRoot_(std::move(serviceRoot)), module1_(module) {
     ui_->setupUi(this);
     platform::applyPointSizes(*this);
     platform::applyAutoSizes(*this);
@@ -60,8 +61,10 @@ Form1::Form1(QString serviceRoot, service::Module1 &module, QWidget *parent)
     platform::makeFixedWindow(*this);
     ui_->username->setFocus();
 
-    connect(ui_->login_to_twitter, &QPushButton::clicked, this, &Form1::signIn);
-    connect(ui_->about, &QPushButton::clicked, this, [this] {
+    platform::guardTextBox(*ui_->username);
+    platform::guardTextBox(*ui_->password);
+    platform::connectCommand(*ui_->login_to_twitter, *this, [this] { signIn(); });
+    platform::connectCommand(*ui_->about, *this, [this] {
         if (links_.About)
             links_.About();
     });
@@ -110,7 +113,7 @@ void Form1::keyPressEvent(QKeyEvent *event) {
         ui_->login_to_twitter->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    platform::Form::keyPressEvent(event);
 }
 
 void Form1::setSignInCaption(const QString &caption) {

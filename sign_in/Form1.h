@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/Form.h"
 #include "service/MessageRows.h"
 #include "service/Module1.h"
 #include "sign_in/LoginState.h"
-
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +15,7 @@ class Form1;
 
 // The login window: the program's first window and the one every other window returns to. It
 // holds the login state and the service methods the other windows call.
-class Form1 : public QWidget {
+class Form1 : public platform::Form {
     Q_OBJECT
 public:
     // How the login window reaches the windows it opens.

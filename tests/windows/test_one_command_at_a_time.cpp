@@ -1,0 +1,301 @@
+#include "platform/ListBox.h"
+#include "service/Module1.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// While a command runs, nothing else starts and no control changes, whatever the source: a screen
+// reader's actions (what the accessibility bridge calls), a timer, a queued call. A hidden window
+// takes no action at all. The service answers slowly, so that each action lands inside a wait.
+
+using namespace expected_texts;
+using namespace window_driver;
+using testing_support::LocalService;
+using testing_support::MessageBoxRecorder;
+
+namespace {
+
+using Intrusion = std::function<void(Program &)>;
+
+constexpr std::chrono::milliseconds kAnswerDelay{250};
+// Inside the first wait of a command, with room for a screen reader's press to land (100 ms).
+constexpr int kIntoTheWaitMs = 60;
+
+QAccessibleInterface *accessible(QWidget &window, const char *name) {
+    return QAccessible::queryAccessibleInterface(control<QWidget>(window, name));
+}
+
+void act(QWidget &window, const char *name, const QString &action) {
+    QAccessibleActionInterface *actions = accessible(window, name)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY2(actions->actionNames().contains(action), name);
+    actions->doAction(action);
+}
+
+Intrusion press(QWidget &(*window)(Program &), const char *name) {
+    return [window, name](Program &program) {
+        act(window(program), name, QAccessibleActionInterface::pressAction());
+    };
+}
+
+Intrusion toggle(QWidget &(*window)(Program &), const char *name) {
+    return [window, name](Program &program) {
+        act(window(program), name, QAccessibleActionInterface::toggleAction());
+    };
+}
+
+QWidget &loginWindow(Program &program) {
+    return program.form1();
+}
+
+QWidget &listWindow(Program &program) {
+    return program.form2().get();
+}
+
+// Every road a screen reader has into a text box.
+Intrusion writeUserName() {
+    return [](Program &program) {
+        QAccessibleInterface *box = accessible(program.form1(), "username");
+        box->setText(QAccessible::Value, QStringLiteral("mallory"));
+        QAccessibleEditableTextInterface *editable = box->editableTextInterface();
+        QVERIFY(editable);
+        editable->insertText(0, QStringLiteral("eve"));
+        editable->replaceText(0, 0, QStringLiteral("trudy"));
+    };
+}
+
+Intrusion queuedCheckOfEveryRow() {
+    return [](Program &program) {
+        platform::ListBox &list = program.form2().get().DM_List();
+        for (int row = 0; row < list.count(); ++row)
+            list.item(row)->setCheckState(Qt::Checked);
+    };
+}
+
+Intrusion queuedClose() {
+    return [](Program &program) { program.form2().get().close(); };
+}
+
+Intrusion queuedClick(const char *name) {
+    return [name](Program &program) { control<QPushButton>(program.form2().get(), name)->click(); };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Intrusion)
+
+class TestOneCommandAtATime : public QObject, private ProgramFixture {
+    Q_OBJECT
+
+    Form1 &form1() { return program->form1(); }
+    Form2 &form2() { return program->form2().get(); }
+
+    std::vector<std::string> deletes() const {
+        std::vector<std::string> out;
+        for (const auto &request : service->requests())
+            if (request.method == "DELETE")
+                out.push_back(request.target);
+        return out;
+    }
+
+    void startSlow() {
+        LocalService::Options options;
+        options.delay = kAnswerDelay;
+        start({dm(11, "one"), dm(22, "two"), dm(33, "three"), dm(44, "four")},
+              {dm(101, "sent one"), dm(102, "sent two")}, options);
+    }
+
+    // Signed in, rows 1 and 2 of the four checked.
+    void signInAndCheckTwo() {
+        signIn(*program);
+        form2().DM_List().setSelected(1, true);
+        form2().DM_List().setSelected(2, true);
+        service->clearRequests();
+        boxes->clear();
+    }
+
+    void addIntrusions() {
+        QTest::addColumn<Intrusion>("intrusion");
+        QTest::newRow("Select All pressed") << press(&listWindow, "Command1");
+        QTest::newRow("Select None pressed") << press(&listWindow, "Command2");
+        QTest::newRow("Toggle Selection pressed") << press(&listWindow, "Command3");
+        QTest::newRow("Delete pressed again") << press(&listWindow, "Command4");
+        QTest::newRow("hidden Authenticate pressed") << press(&loginWindow, "login_to_twitter");
+        QTest::newRow("hidden About pressed") << press(&loginWindow, "about");
+        QTest::newRow("hidden Sent toggled") << toggle(&loginWindow, "sent");
+        QTest::newRow("hidden Sent clicked by a call") << Intrusion(
+            [](Program &program) { control<QRadioButton>(program.form1(), "sent")->click(); });
+        QTest::newRow("hidden user name written") << writeUserName();
+        QTest::newRow("every row checked by a call") << queuedCheckOfEveryRow();
+        QTest::newRow("the list window closed by a call") << queuedClose();
+        QTest::newRow("Select All clicked by a call") << queuedClick("Command1");
+    }
+
+    // Exactly the two confirmed rows went, the run ended as usual, and nothing else changed.
+    void expectOnlyTheConfirmedDeletion() {
+        QCOMPARE(deletes(), std::vector<std::string>({"/direct_messages/destroy/22.xml",
+                                                      "/direct_messages/destroy/33.xml"}));
+        QCOMPARE(service->requests().size(), std::size_t(2));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QTRY_VERIFY(!program->form2().isLoaded());
+        QVERIFY(form1().isVisible());
+        QVERIFY(!program->form3().isLoaded());
+        QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
+        QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());
+        QVERIFY(!control<QRadioButton>(form1(), "sent")->isChecked());
+        // Nothing pressed during the run lands once it has ended.
+        QTest::qWait(150);
+        QVERIFY(boxes->texts().size() == 2);
+        QVERIFY(!program->form2().isLoaded());
+        QVERIFY(!program->form3().isLoaded());
+    }
+
+private Q_SLOTS:
+    void init() { startSlow(); }
+    void cleanup() {
+        stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void nothingStartsWhileADeletionWaits_data() { addIntrusions(); }
+
+    void nothingStartsWhileADeletionWaits() {
+        QFETCH(Intrusion, intrusion);
+        signInAndCheckTwo();
+        boxes->answerNext(platform::vbYes);
+        QTimer::singleShot(kIntoTheWaitMs, this, [&] { intrusion(*program); });
+
+        click(form2(), "Command4");
+
+        expectOnlyTheConfirmedDeletion();
+    }
+
+    void nothingStartsWhileTheConfirmationIsOpen_data() { addIntrusions(); }
+
+    void nothingStartsWhileTheConfirmationIsOpen() {
+        QFETCH(Intrusion, intrusion);
+        signInAndCheckTwo();
+        boxes->answerNext(platform::vbYes);
+        bool first = true;
+        boxes->onShown([&](const MessageBoxRecorder::Box &) {
+            if (std::exchange(first, false))
+                intrusion(*program);
+        });
+
+        click(form2(), "Command4");
+
+        expectOnlyTheConfirmedDeletion();
+    }
+
+    // A click queued before the command started lands inside its first wait.
+    void aClickQueuedBeforeTheRunIsDropped() {
+        signInAndCheckTwo();
+        boxes->answerNext(platform::vbYes);
+        QTimer::singleShot(0, control<QPushButton>(form2(), "Command1"), &QAbstractButton::click);
+
+        click(form2(), "Command4");
+
+        expectOnlyTheConfirmedDeletion();
+    }
+
+    void nothingStartsWhileTheSignInWaits_data() {
+        QTest::addColumn<Intrusion>("intrusion");
+        QTest::newRow("Authenticate pressed") << press(&loginWindow, "login_to_twitter");
+        QTest::newRow("About pressed") << press(&loginWindow, "about");
+        QTest::newRow("Sent toggled") << toggle(&loginWindow, "sent");
+        QTest::newRow("Sent clicked by a call") << Intrusion(
+            [](Program &program) { control<QRadioButton>(program.form1(), "sent")->click(); });
+        QTest::newRow("user name written") << writeUserName();
+        QTest::newRow("Authenticate clicked by a call") << Intrusion([](Program &program) {
+            control<QPushButton>(program.form1(), "login_to_twitter")->click();
+        });
+    }
+
+    void nothingStartsWhileTheSignInWaits() {
+        QFETCH(Intrusion, intrusion);
+        QTimer::singleShot(kIntoTheWaitMs, this, [&] { intrusion(*program); });
+        QString typedAtTheCount;
+        boxes->onShown([&](const MessageBoxRecorder::Box &) {
+            typedAtTheCount = control<QLineEdit>(form1(), "username")->text();
+        });
+
+        signIn(*program);
+
+        QCOMPARE(service->requests().size(), std::size_t(1));
+        QCOMPARE(service->requests()[0].target, std::string("/direct_messages.xml?count=200"));
+        QCOMPARE(boxes->texts(), QStringList(retrieved(4)));
+        QVERIFY(program->form2().isLoaded());
+        QVERIFY(form2().isVisible());
+        QVERIFY(!program->form3().isLoaded());
+        QCOMPARE(form2().DM_List().count(), 4);
+        QCOMPARE(form2().DM_List().item(0)->text(), QStringLiteral("one"));
+        QCOMPARE(service::module1().DM_IDs[0], 11);
+        QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());
+        QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
+        QCOMPARE(form1().loginState().strUsername, QStringLiteral("alice"));
+        QCOMPARE(typedAtTheCount, QStringLiteral("alice"));
+        QTest::qWait(150);
+        QCOMPARE(service->requests().size(), std::size_t(1));
+        QCOMPARE(boxes->texts().size(), 1);
+    }
+
+    // Outside any command the hidden login window takes no action: a second sign-in through it
+    // would append another mailbox to the open list and overwrite the IDs behind its rows.
+    void theHiddenLoginWindowTakesNoAction() {
+        signIn(*program);
+        service->clearRequests();
+        boxes->clear();
+
+        toggle(&loginWindow, "sent")(*program);
+        writeUserName()(*program);
+        accessible(form1(), "password")->setText(QAccessible::Value, QStringLiteral("secret"));
+        press(&loginWindow, "login_to_twitter")(*program);
+        press(&loginWindow, "about")(*program);
+        QTest::qWait(150);
+
+        QVERIFY(service->requests().empty());
+        QVERIFY(boxes->texts().isEmpty());
+        QVERIFY(!program->form3().isLoaded());
+        QVERIFY(form2().isVisible());
+        QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());
+        QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
+        QCOMPARE(form2().DM_List().count(), 4);
+        QCOMPARE(service::module1().DM_IDs[0], 11);
+
+        form2().DM_List().setSelected(0, true);
+        boxes->answerNext(platform::vbYes);
+        click(form2(), "Command4");
+        QCOMPARE(deletes(), std::vector<std::string>({"/direct_messages/destroy/11.xml"}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+    }
+
+    // The shown window still answers a screen reader as before.
+    void theShownWindowStillAnswersAScreenReader() {
+        toggle(&loginWindow, "sent")(*program);
+        QVERIFY(control<QRadioButton>(form1(), "sent")->isChecked());
+        accessible(form1(), "username")->setText(QAccessible::Value, QStringLiteral("alice"));
+        accessible(form1(), "password")->setText(QAccessible::Value, QStringLiteral("wonderland"));
+        QCOMPARE(control<QLineEdit>(form1(), "username")->text(), QStringLiteral("alice"));
+
+        press(&loginWindow, "login_to_twitter")(*program);
+
+        QTRY_VERIFY(program->form2().isLoaded() && form2().isVisible());
+        QCOMPARE(boxes->texts(), QStringList(retrieved(2, "sent")));
+        QCOMPARE(service::module1().DM_IDs[0], 101);
+        act(form2(), "Command1", QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(form2().DM_List().Selected(1));
+    }
+};
+
+QTEST_MAIN(TestOneCommandAtATime)
+#include "test_one_command_at_a_time.moc"
