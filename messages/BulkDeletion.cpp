@@ -1,6 +1,7 @@
 #include "messages/BulkDeletion.h"
 
 #include "messages/Form2.h"
+#include "platform/LauncherProgress.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "service/Module1.h"
@@ -35,16 +36,37 @@ void deleteSelectedMessages(Form2 &form2, Form1 &form1, service::Module1 &module
 
     platform::ListBox &list = form2.DM_List();
     const int n = list.ListCount();
+    // No check mark can change while the command runs, so the count holds for the whole loop.
+    int toDelete = 0;
+    for (int i = 0; i < n; ++i)
+        toDelete += list.Selected(i) ? 1 : 0;
+
+    // The row at work is the current row, so that a screen reader announces each message as its
+    // deletion starts.
+    list.setFocus();
+    platform::LauncherProgress progress;
     int checked = 0;
     int failed = 0;
     for (int i = 0; i < n; ++i) {
         if (!list.Selected(i))
             continue;
         ++checked;
+        list.showRowAtWork(i);
         bool deleted = false;
-        form1.DeleteDirectMessages(module.DM_IDs[static_cast<std::size_t>(i)], &deleted);
-        if (!deleted)
+        // The failure's box is shown over a list that already marks the row.
+        const auto failureBoxes = [&list, i](const QString &text, int style) {
+            list.markRowFailed(i);
+            return platform::MsgBox(text, style);
+        };
+        form1.DeleteDirectMessages(module.DM_IDs[static_cast<std::size_t>(i)], &deleted,
+                                   failureBoxes);
+        if (deleted) {
+            list.markRowDone(i);
+        } else {
+            list.markRowFailed(i);
             ++failed;
+        }
+        progress.show(checked, toDelete);
     }
 
     if (failed == 0)

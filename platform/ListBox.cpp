@@ -4,6 +4,7 @@
 #include "platform/ListRowDelegate.h"
 
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -51,6 +52,33 @@ bool ListBox::Selected(int row) const {
 void ListBox::setSelected(int row, bool checked) {
     if (QListWidgetItem *it = item(row))
         it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void ListBox::showRowAtWork(int row) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    setCurrentItem(it);
+    scrollToItem(it);
+}
+
+void ListBox::markRowDone(int row) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    QFont struck = font();
+    struck.setStrikeOut(true);
+    it->setFont(struck);
+    it->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Deleted"));
+}
+
+void ListBox::markRowFailed(int row) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    it->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this));
+    it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Not deleted"));
 }
 
 void ListBox::setHorizontalExtent(int pixels) {

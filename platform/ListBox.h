@@ -22,6 +22,14 @@ public:
     bool Selected(int row) const;
     void setSelected(int row, bool checked);
 
+    // The progress of work on the rows: the row at work becomes the current row, in view; a row
+    // done is drawn struck through and dimmed, a row that failed carries a failure mark. Neither
+    // changes the row's text, its accessible name or its check mark; a screen reader reads the
+    // outcome as the row's description.
+    void showRowAtWork(int row);
+    void markRowDone(int row);
+    void markRowFailed(int row);
+
     int horizontalExtent() const { return extent_; }
     void setHorizontalExtent(int pixels);
 

@@ -10,7 +10,7 @@ packages=(
     openssl curl xvfb xauth libxcb-damage0-dev
     libbenchmark-dev
     qt6-wayland weston lintian desktop-file-utils appstream dpkg-dev file
-    fonts-dejavu-core fonts-noto-color-emoji
+    fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
 )
 
 missing=()

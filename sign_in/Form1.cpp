@@ -94,9 +94,10 @@ bool Form1::CheckAuthenticationStatus(const QString &response) {
     return service::CheckAuthenticationStatus(response, state_.strErrorMessage, platform::MsgBox);
 }
 
-QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted) {
+QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted,
+                                    const platform::MessageBoxFn &failureBoxes) {
     service::RequestOutcome outcome =
-        service::DeleteDirectMessages(serviceRoot_, ID, credentialsOf(state_), platform::MsgBox);
+        service::DeleteDirectMessages(serviceRoot_, ID, credentialsOf(state_), failureBoxes);
     if (deleted)
         *deleted = outcome.succeeded;
     return outcome.body;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Form.h"
+#include "platform/MessageBox.h"
 #include "service/MessageRows.h"
 #include "service/Module1.h"
 #include "sign_in/LoginState.h"
@@ -33,7 +34,9 @@ public:
 
     QString GetDirectMessages(bool *listed = nullptr);
     bool CheckAuthenticationStatus(const QString &response);
-    QString DeleteDirectMessages(std::int32_t ID, bool *deleted = nullptr);
+    // `failureBoxes` shows the failure's box; the bulk deletion marks the row first.
+    QString DeleteDirectMessages(std::int32_t ID, bool *deleted = nullptr,
+                                 const platform::MessageBoxFn &failureBoxes = platform::MsgBox);
     void ReadXMLFile(const QString &strXML);
 
     bool rcvdSelected() const;

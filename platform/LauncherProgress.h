@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The progress a desktop's launcher or task manager shows on the program's entry (the launcher
+// entry signal that KDE Plasma's task manager and the common GNOME docks read). Cleared when the
+// object goes, however the work ended. Without a session bus nothing is sent.
+class LauncherProgress {
+public:
+    // The entry is the application's desktop file; without one nothing is sent.
+    LauncherProgress();
+    ~LauncherProgress();
+    LauncherProgress(const LauncherProgress &) = delete;
+    LauncherProgress &operator=(const LauncherProgress &) = delete;
+
+    // `done` of `total` steps finished.
+    void show(int done, int total);
+
+private:
+    void send(double progress, bool visible) const;
+
+    QString appUri_;
+    bool shown_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,255 @@
+#include "platform/ListBox.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
+
+#include <QAccessible>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+// A long deletion shows where it is: the row at work is the current row, rows done are struck
+// through and dimmed, a failed row carries a mark, and the desktop's launcher shows k of n. What is
+// drawn is read off the list's pixels, as the user sees it.
+
+using namespace expected_texts;
+using namespace window_driver;
+using testing_support::LocalService;
+using testing_support::MessageBoxRecorder;
+
+namespace {
+
+enum class Drawn { Ordinary, Done, Failed };
+
+// Texts without long horizontal strokes, so that a long run of ink on one line is the strike.
+const std::vector<std::string> kTexts{"vivid", "ivy", "villa", "lily", "ivi", "wily"};
+
+bool isInk(QRgb pixel, QRgb background) {
+    return std::abs(qGray(pixel) - qGray(background)) > 40;
+}
+
+struct RowPicture {
+    int darkest = 255;
+    int longestRun = 0;
+    int redPixels = 0;
+};
+
+// What the row's text area shows: right of the check box, so that its frame is left out.
+RowPicture look(const QImage &row, int textLeft) {
+    RowPicture picture;
+    const QRgb background = row.pixel(row.width() - 1, row.height() / 2);
+    for (int y = 0; y < row.height(); ++y) {
+        int run = 0;
+        for (int x = textLeft; x < row.width(); ++x) {
+            const QRgb pixel = row.pixel(x, y);
+            if (qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
+                ++picture.redPixels;
+            if (isInk(pixel, background)) {
+                picture.darkest = std::min(picture.darkest, qGray(pixel));
+                picture.longestRun = std::max(picture.longestRun, ++run);
+            } else {
+                run = 0;
+            }
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+class TestDeletionProgress : public QObject, private ProgramFixture {
+    Q_OBJECT
+
+    QProcess bus;
+
+    Form2 &form2() { return program->form2().get(); }
+
+    std::size_t deleteCount() const {
+        std::size_t count = 0;
+        for (const auto &request : service->requests())
+            count += request.method == "DELETE" ? 1 : 0;
+        return count;
+    }
+
+    Drawn drawnAs(int row) {
+        platform::ListBox &list = form2().DM_List();
+        const QRect rect = list.visualItemRect(list.item(row));
+        const QImage image = list.viewport()->grab(rect).toImage();
+        const RowPicture picture = look(image, rect.height() + 8);
+        if (picture.redPixels > 10)
+            return Drawn::Failed;
+        // Dimmed text, and one unbroken line across it.
+        if (picture.darkest > 90 && picture.longestRun >= 15)
+            return Drawn::Done;
+        return Drawn::Ordinary;
+    }
+
+    void startSlow() {
+        LocalService::Options options;
+        options.delay = std::chrono::milliseconds(150);
+        std::vector<testing_support::StoredMessage> received;
+        for (std::size_t i = 0; i < kTexts.size(); ++i)
+            received.push_back(dm(std::int64_t(11 * (i + 1)), kTexts[i]));
+        start(received, {}, options);
+        signIn(*program);
+        service->clearRequests();
+        boxes->clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.corbisk.quillory"));
+        // A session bus of the test's own, before anything in the process asks for one.
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address")});
+        QVERIFY(bus.waitForReadyRead(10000));
+        const QByteArray address = bus.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+
+    void cleanupTestCase() {
+        bus.kill();
+        bus.waitForFinished();
+    }
+
+    void init() { startSlow(); }
+    void cleanup() {
+        take_ = nullptr;
+        QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
+        stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void theListShowsTheRowAtWorkAndTheRowsDone() {
+        // Rows 1, 2 and 4 checked; the service refuses row 2's deletion.
+        for (int row : {1, 2, 4})
+            form2().DM_List().setSelected(row, true);
+        service->scriptNext("DELETE", "/direct_messages/destroy/33.xml",
+                            testing_support::answer(500, "<html>Internal error</html>"));
+        boxes->answerNext(platform::vbYes);
+
+        struct Seen {
+            int currentRow = -1;
+            QString caption;
+            std::vector<Drawn> rows;
+            QStringList names;
+            QStringList descriptions;
+        };
+        std::vector<Seen> atEachDelete;
+        auto look = [&]() -> Seen {
+            Seen seen;
+            platform::ListBox &list = form2().DM_List();
+            seen.currentRow = list.currentRow();
+            seen.caption = caption(form2(), "Command4");
+            QAccessibleInterface *view = QAccessible::queryAccessibleInterface(&list);
+            for (int row = 0; row < list.count(); ++row) {
+                seen.rows.push_back(drawnAs(row));
+                seen.names << view->child(row)->text(QAccessible::Name);
+                seen.descriptions << view->child(row)->text(QAccessible::Description);
+            }
+            return seen;
+        };
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (deleteCount() > atEachDelete.size() && program->form2().isLoaded())
+                atEachDelete.push_back(look());
+        });
+        watch.start();
+        std::vector<Drawn> atTheFailureBox;
+        boxes->onShown([&](const MessageBoxRecorder::Box &box) {
+            if (box.text == deletionFailed(33))
+                atTheFailureBox = look().rows;
+        });
+
+        click(form2(), "Command4");
+        watch.stop();
+
+        const Drawn o = Drawn::Ordinary, d = Drawn::Done, f = Drawn::Failed;
+        QCOMPARE(int(atEachDelete.size()), 3);
+        QCOMPARE(atEachDelete[0].currentRow, 1);
+        QCOMPARE(atEachDelete[1].currentRow, 2);
+        QCOMPARE(atEachDelete[2].currentRow, 4);
+        QVERIFY(atEachDelete[0].rows == std::vector<Drawn>({o, o, o, o, o, o}));
+        QVERIFY(atEachDelete[1].rows == std::vector<Drawn>({o, d, o, o, o, o}));
+        QVERIFY(atTheFailureBox == std::vector<Drawn>({o, d, f, o, o, o}));
+        QVERIFY(atEachDelete[2].rows == std::vector<Drawn>({o, d, f, o, o, o}));
+        QCOMPARE(atEachDelete[2].descriptions,
+                 QStringList({QString(), QStringLiteral("Deleted"), QStringLiteral("Not deleted"),
+                              QString(), QString(), QString()}));
+        QStringList texts;
+        for (const std::string &text : kTexts)
+            texts << QString::fromStdString(text);
+        for (const Seen &seen : atEachDelete) {
+            QCOMPARE(seen.caption, QStringLiteral("Deleting Selected DMs..."));
+            QCOMPARE(seen.names, texts);
+        }
+        QCOMPARE(boxes->texts(),
+                 QStringList({kConfirmation, deletionFailed(33), notDeleted(1, 3)}));
+        QTRY_VERIFY(!program->form2().isLoaded());
+    }
+
+    void theLauncherShowsTheProgress_data() {
+        QTest::addColumn<bool>("everyRequestFails");
+        QTest::newRow("service answers") << false;
+        QTest::newRow("service gone") << true;
+    }
+
+    void theLauncherShowsTheProgress() {
+        QFETCH(bool, everyRequestFails);
+        QDBusConnection watcher = QDBusConnection::connectToBus(
+            QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("watcher"));
+        QVERIFY(watcher.isConnected());
+        QList<QVariantMap> updates;
+        QStringList entries;
+        take_ = [&](const QDBusMessage &message) {
+            entries << message.arguments().value(0).toString();
+            updates << qdbus_cast<QVariantMap>(message.arguments().value(1));
+        };
+        QVERIFY(watcher.connect(QString(), QString(),
+                                QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), this, SLOT(take(QDBusMessage))));
+
+        for (int row : {0, 3, 5})
+            form2().DM_List().setSelected(row, true);
+        if (everyRequestFails)
+            service.reset();
+        boxes->answerNext(platform::vbYes);
+        click(form2(), "Command4");
+
+        QTRY_COMPARE(updates.size(), 4);
+        for (const QString &entry : entries)
+            QCOMPARE(entry, QStringLiteral("application://com.corbisk.quillory.desktop"));
+        const double expected[] = {1.0 / 3.0, 2.0 / 3.0, 1.0};
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(qFuzzyCompare(updates[k].value(QStringLiteral("progress")).toDouble(),
+                                  expected[k]));
+            QCOMPARE(updates[k].value(QStringLiteral("progress-visible")).toBool(), true);
+        }
+        QCOMPARE(updates[3].value(QStringLiteral("progress-visible")).toBool(), false);
+    }
+
+public Q_SLOTS:
+    void take(const QDBusMessage &message) {
+        if (take_)
+            take_(message);
+    }
+
+private:
+    std::function<void(const QDBusMessage &)> take_;
+};
+
+QTEST_MAIN(TestDeletionProgress)
+#include "test_deletion_progress.moc"
