@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
+#include "service/Module1.h"
 #include "tests/support/LocalService.h"
 #include "tools/DemoAccount.h"
 #include "tools/DemoMailbox.h"
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <stdexcept>
@@ -42,6 +44,51 @@ void save(QWidget &window, const QDir &folder, const QString &name) {
     if (!window.grab().save(path))
         throw Failed("cannot write " + path.toStdString());
     std::printf("%s\n", qPrintable(path));
+}
+
+std::size_t deletesReceived(const testing_support::LocalService &service) {
+    std::size_t count = 0;
+    for (const auto &request : service.requests())
+        count += request.method == "DELETE" ? 1 : 0;
+    return count;
+}
+
+// A run of twelve deletions caught while the ninth waits for its answer, the sixth having been
+// refused: the row at work, the rows done and the failed row, as the user sees them.
+void renderDeletionUnderWay(Program &program, testing_support::LocalService &service,
+                            const QDir &folder) {
+    Form2 &list = program.form2().get();
+    for (int row = 0; row < 12; ++row)
+        list.DM_List().setSelected(row, true);
+    const auto idOfRow = [&](int row) {
+        return std::to_string(service::module1().DM_IDs[std::size_t(row)]);
+    };
+    service.scriptNext("DELETE", "/direct_messages/destroy/" + idOfRow(5) + ".xml",
+                       testing_support::answer(500, "<html>Internal error</html>"));
+    testing_support::ScriptedResponse slow = testing_support::answer(
+        200, "<direct_message><id>" + idOfRow(8) + "</id></direct_message>");
+    slow.delay = std::chrono::milliseconds(400);
+    service.scriptNext("DELETE", "/direct_messages/destroy/" + idOfRow(8) + ".xml", slow);
+    service.clearRequests();
+
+    bool saved = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &list, [&] {
+        if (saved || deletesReceived(service) < 9)
+            return;
+        QTest::qWait(50);
+        save(list, folder, QStringLiteral("deletion.png"));
+        saved = true;
+    });
+    watch.start();
+    platform::setMessageBoxOverride([](const QString &, int style) {
+        return int{(style & 0x0F) == platform::vbYesNo ? platform::vbYes : platform::vbOK};
+    });
+    click(list, "Command4");
+    platform::clearMessageBoxOverride();
+    if (!saved)
+        throw Failed("the deletion run was not caught under way");
 }
 
 void render(const QDir &folder) {
@@ -98,6 +145,8 @@ void render(const QDir &folder) {
     platform::clearMessageBoxOverride();
     if (!confirmationSaved)
         throw Failed("the Delete button asked no confirmation");
+
+    renderDeletionUnderWay(program, service, folder);
 }
 
 } // namespace
