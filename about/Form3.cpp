@@ -2,9 +2,7 @@
 
 #include "ui_Form3.h"
 
-#include "platform/AutoSize.h"
-#include "platform/ClassicFonts.h"
-#include "platform/FixedWindow.h"
+#include "platform/FormSetUp.h"
 #include "platform/GatedControls.h"
 #include "platform/ShellExecute.h"
 
@@ -19,11 +17,8 @@ void openInBrowser(const char *address) {
 Form3::Form3(QWidget &loginWindow, QWidget *parent)
     : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()), loginWindow_(loginWindow) {
     ui_->setupUi(this);
-    platform::applyPointSizes(*this);
-    platform::applyAutoSizes(*this);
     ui_->Text1->setPlainText(disclaimer());
-    setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
-    platform::makeFixedWindow(*this);
+    platform::setUpForm(*this);
     ui_->Picture1->setFocus();
 
     platform::connectCommand(*ui_->Command1, *this, [this] {

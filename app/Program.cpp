@@ -13,13 +13,12 @@ Program::Program(const QString &serviceRoot)
       form3_([this] { return new Form3(form1_); }) {
     // The icon and logo sit in a static library: without a reference the linker drops them.
     Q_INIT_RESOURCE(resources);
-    form1_.setLinks({
-        [this]() -> service::MessageRows & { return form2_.get(); },
-        [this] { platform::showCentred(form2_.get()); },
-        [this] {
-            platform::showCentred(form3_.get());
-            form1_.hide();
-        },
+    form1_.setMessageRows([this]() -> service::MessageRows & { return form2_.get(); });
+    QObject::connect(&form1_, &Form1::signedIn, &form1_,
+                     [this] { platform::showCentred(form2_.get()); });
+    QObject::connect(&form1_, &Form1::aboutRequested, &form1_, [this] {
+        platform::showCentred(form3_.get());
+        form1_.hide();
     });
 }
 

@@ -4,8 +4,7 @@
 
 #include "messages/BulkDeletion.h"
 #include "messages/ListExtent.h"
-#include "platform/ClassicFonts.h"
-#include "platform/FixedWindow.h"
+#include "platform/FormSetUp.h"
 #include "platform/GatedControls.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
@@ -17,9 +16,7 @@
 Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
     : platform::Form(parent), ui_(std::make_unique<Ui::Form2>()), form1_(form1), module_(module) {
     ui_->setupUi(this);
-    platform::applyPointSizes(*this);
-    setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
-    platform::makeFixedWindow(*this);
+    platform::setUpForm(*this);
     ui_->DM_List->setFocus();
 
     platform::connectCommand(*ui_->Command1, *this, [this] { selectAll(true); });
@@ -45,7 +42,6 @@ void Form2::AddItem(const QString &text) {
 
 void Form2::Form_Load() {
     // The window's coordinate unit is twips, so the extent is converted to pixels.
-    lngListExtent_ = 18000;
     lngListExtent_ = listExtentPixels(platform::screenTwipsPerPixelX(*this));
     platform::SendMessageA(ui_->DM_List, platform::LB_SETHORIZONTALEXTENT, lngListExtent_, 0);
 

@@ -2,9 +2,8 @@
 
 #include "ui_Form1.h"
 
-#include "platform/AutoSize.h"
 #include "platform/ClassicFonts.h"
-#include "platform/FixedWindow.h"
+#include "platform/FormSetUp.h"
 #include "platform/GatedControls.h"
 #include "platform/MessageBox.h"
 #include "platform/XmlDocument.h"
@@ -54,26 +53,20 @@ Form1::Form1(QString serviceRoot, service::Module1 &module, QWidget *parent)
     : platform::Form(parent), ui_(std::make_unique<Ui::Form1>()),
       serviceRoot_(std::move(serviceRoot)), module1_(module) {
     ui_->setupUi(this);
-    platform::applyPointSizes(*this);
-    platform::applyAutoSizes(*this);
     platform::setPasswordCharacter(*ui_->password, QLatin1Char('*'));
-    setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
-    platform::makeFixedWindow(*this);
+    platform::setUpForm(*this);
     ui_->username->setFocus();
 
     platform::guardTextBox(*ui_->username);
     platform::guardTextBox(*ui_->password);
     platform::connectCommand(*ui_->login_to_twitter, *this, [this] { signIn(); });
-    platform::connectCommand(*ui_->about, *this, [this] {
-        if (links_.About)
-            links_.About();
-    });
+    platform::connectCommand(*ui_->about, *this, [this] { Q_EMIT aboutRequested(); });
 }
 
 Form1::~Form1() = default;
 
-void Form1::setLinks(Links links) {
-    links_ = std::move(links);
+void Form1::setMessageRows(std::function<service::MessageRows &()> rows) {
+    messageRows_ = std::move(rows);
 }
 
 bool Form1::rcvdSelected() const {
@@ -104,7 +97,7 @@ QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted,
 }
 
 void Form1::ReadXMLFile(const QString &strXML) {
-    service::ReadXMLFile(strXML, module1_, links_.DM_List, platform::MsgBox);
+    service::ReadXMLFile(strXML, module1_, messageRows_, platform::MsgBox);
 }
 
 void Form1::keyPressEvent(QKeyEvent *event) {
@@ -152,7 +145,6 @@ void Form1::signIn() {
             return;
         }
 
-        state_.blnAuthenticated = false;
         state_.blnAuthenticated = CheckAuthenticationStatus(state_.strResponse);
         setSignInCaption(QStringLiteral("Authenticate"));
 
@@ -161,8 +153,7 @@ void Form1::signIn() {
             hide();
             ui_->username->setText(QString());
             ui_->password->setText(QString());
-            if (links_.showForm2)
-                links_.showForm2();
+            Q_EMIT signedIn();
             return;
         }
         platform::MsgBox(rejectionMessage(), platform::vbCritical);

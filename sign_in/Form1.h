@@ -19,18 +19,11 @@ class Form1;
 class Form1 : public platform::Form {
     Q_OBJECT
 public:
-    // How the login window reaches the windows it opens.
-    struct Links {
-        // The list the reader fills; the first reference loads the list window.
-        std::function<service::MessageRows &()> DM_List;
-        std::function<void()> showForm2;
-        std::function<void()> About;
-    };
-
     Form1(QString serviceRoot, service::Module1 &module, QWidget *parent = nullptr);
     ~Form1() override;
 
-    void setLinks(Links links);
+    // The list the reader fills; its first reference loads the list window.
+    void setMessageRows(std::function<service::MessageRows &()> rows);
 
     QString GetDirectMessages(bool *listed = nullptr);
     bool CheckAuthenticationStatus(const QString &response);
@@ -41,6 +34,12 @@ public:
 
     bool rcvdSelected() const;
     const LoginState &loginState() const { return state_; }
+
+Q_SIGNALS:
+    // The sign-in was accepted and its list read: the list window is to be shown.
+    void signedIn();
+    // The About command: the About window is to be shown in place of this one.
+    void aboutRequested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -53,6 +52,6 @@ private:
     std::unique_ptr<Ui::Form1> ui_;
     QString serviceRoot_;
     service::Module1 &module1_;
-    Links links_;
+    std::function<service::MessageRows &()> messageRows_;
     LoginState state_;
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace platform {
+
+// Finishes a window just built from its layout, as every window of the program is: the layout's
+// fractional point sizes and self-sizing labels applied, the program's icon, and a fixed single
+// border with a close box alone.
+void setUpForm(QWidget &window);
+
+} // namespace platform
