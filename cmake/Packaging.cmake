@@ -3,7 +3,7 @@
 # own goes to the program's package (CMAKE_INSTALL_DEFAULT_COMPONENT_NAME, set before the
 # targets), so a target's new install() rule lands there with no change here.
 
-set(QUILLORY_PACKAGE_MAINTAINER "corbisk <quillory@corbisk.com>" CACHE STRING
+set(QUILLORY_PACKAGE_MAINTAINER "corbisk <${QUILLORY_CONTACT_EMAIL}>" CACHE STRING
     "Maintainer named in the packages' control files")
 
 set(packaging_dir ${CMAKE_BINARY_DIR}/packaging)
@@ -64,6 +64,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_QUILLORY_PACKAGE_NAME quillory)
+# Over HTTPS the service's certificate is checked against the system's authorities, which
+# libcurl and openssl only recommend: without them no request to the default root succeeds.
+# dpkg-shlibdeps appends what the binaries link.
+set(CPACK_DEBIAN_QUILLORY_PACKAGE_DEPENDS ca-certificates)
 # Without Qt's Wayland plugin the program still runs on a Wayland desktop, through XWayland.
 set(CPACK_DEBIAN_QUILLORY_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_QUILLORY_DESCRIPTION [=[delete your direct messages in bulk

@@ -9,7 +9,8 @@ packages=(
     libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libssl-dev
     openssl curl xvfb xauth libxcb-damage0-dev
     libbenchmark-dev
-    qt6-wayland weston lintian desktop-file-utils appstream dpkg-dev file
+    qt6-wayland weston lintian desktop-file-utils appstream appstream-compose dpkg-dev file
+    reuse
     fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
 )
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that scripts/package.sh left in the folder given: lintian finds no
 # error; each package holds what its user looks for, and the program's package nothing of the
-# demo's; the dependencies were computed; the menu entry and the metainfo pass their validators
-# and name each other; the manual pages render without a warning; and the package, its changelog
-# and its metainfo tell the same version.
+# demo's; the dependencies were computed, with the certificate authorities every HTTPS request
+# needs; the menu entry and the metainfo pass their validators and name each other; a software
+# centre's catalogue, composed from the package, lists the program with its icon; the manual
+# pages render without a warning; and the package, its changelog and its metainfo tell the same
+# version.
 set -euo pipefail
 folder="${1:?usage: check-package.sh FOLDER-WITH-DEBS}"
 cd "$folder"
@@ -40,6 +42,10 @@ expect_files "$program" \
     usr/bin/quillory \
     usr/share/applications/com.corbisk.quillory.desktop \
     usr/share/icons/hicolor/48x48/apps/com.corbisk.quillory.png \
+    usr/share/icons/hicolor/64x64/apps/com.corbisk.quillory.png \
+    usr/share/icons/hicolor/128x128/apps/com.corbisk.quillory.png \
+    usr/share/icons/hicolor/256x256/apps/com.corbisk.quillory.png \
+    usr/share/icons/hicolor/scalable/apps/com.corbisk.quillory.svg \
     usr/share/metainfo/com.corbisk.quillory.metainfo.xml \
     usr/share/man/man1/quillory.1.gz \
     usr/share/doc/quillory/copyright \
@@ -55,19 +61,30 @@ fi
 
 grep -q 'libqt6widgets6' <<<"$(dpkg-deb -f "$program" Depends)" ||
     fail "$program does not depend on the Qt libraries it links"
+# libcurl and openssl only recommend the authorities: without them, as after an install with
+# --no-install-recommends, no HTTPS request can succeed.
+grep -qE '(^|, )ca-certificates(,|$| )' <<<"$(dpkg-deb -f "$program" Depends)" ||
+    fail "$program does not depend on ca-certificates"
 grep -q 'libcpp-httplib' <<<"$(dpkg-deb -f "$demo" Depends)" ||
     fail "$demo does not depend on the HTTP library it links"
 grep -q 'qt6-wayland' <<<"$(dpkg-deb -f "$program" Recommends)" ||
     fail "$program does not recommend Qt's Wayland plugin"
 
-unpacked="$(mktemp -d)"
-trap 'rm -rf "$unpacked"' EXIT
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+unpacked="$work/tree"
+mkdir "$unpacked"
 dpkg-deb -x "$program" "$unpacked"
 dpkg-deb -x "$demo" "$unpacked"
 share="$unpacked/usr/share"
 
-desktop-file-validate "$share/applications/com.corbisk.quillory.desktop" ||
-    fail "the desktop entry does not validate"
+# Debian 12's validator (0.26) predates SingleMainWindow, a key of the entry's format since 1.5
+# that lintian knows: that one complaint is left out, any other fails.
+newer_key='contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format'
+entry_report="$(desktop-file-validate "$share/applications/com.corbisk.quillory.desktop" 2>&1)" ||
+    true
+entry_report="$(grep -vF "$newer_key" <<<"$entry_report" || true)"
+[ -z "$entry_report" ] || fail "the desktop entry does not validate: $entry_report"
 appstreamcli validate --no-net --pedantic "$share/metainfo/com.corbisk.quillory.metainfo.xml" ||
     fail "the metainfo does not validate"
 grep -qF '<launchable type="desktop-id">com.corbisk.quillory.desktop</launchable>' \
@@ -75,6 +92,20 @@ grep -qF '<launchable type="desktop-id">com.corbisk.quillory.desktop</launchable
     fail "the metainfo does not launch the desktop entry"
 grep -qxF 'Icon=com.corbisk.quillory' "$share/applications/com.corbisk.quillory.desktop" ||
     fail "the desktop entry does not name the installed icon"
+
+# What a software centre shows is composed from the installed files; a component without an
+# icon of 64 pixels or more is dropped from the catalogue.
+catalogue="$work/catalogue"
+appstreamcli compose --no-net --no-color --origin=quillory --result-root="$catalogue" \
+    "$unpacked" || fail "appstreamcli compose reports errors"
+composed="$(zcat "$catalogue/usr/share/swcatalog/xml/quillory.xml.gz" 2>/dev/null || true)"
+grep -qF '<id>com.corbisk.quillory</id>' <<<"$composed" ||
+    fail "the composed catalogue does not list com.corbisk.quillory"
+for size in 64 128; do
+    grep -qF "<icon type=\"cached\" width=\"$size\" height=\"$size\">" <<<"$composed" &&
+        [ -f "$catalogue/usr/share/swcatalog/icons/quillory/${size}x${size}/com.corbisk.quillory.png" ] ||
+        fail "the composed catalogue has no ${size}x${size} icon"
+done
 
 for page in "$share"/man/man1/*.1.gz; do
     warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
