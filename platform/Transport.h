@@ -28,6 +28,8 @@ struct TransferResult {
     long status = 0;
     std::string body;
     std::string error;
+    // Body bytes that arrived, whether or not the response was complete.
+    std::uint64_t bytesReceived = 0;
     std::uint64_t connectionsOpened = 0;
 };
 

@@ -1,10 +1,13 @@
 #include "platform/XmlHttpRequest.h"
 
+#include "platform/RequestLog.h"
 #include "platform/RequestWait.h"
 #include "platform/TransportLoader.h"
 
 #include <QByteArray>
 #include <QUrl>
+
+#include <chrono>
 
 namespace platform {
 
@@ -53,14 +56,28 @@ void XmlHttpRequest::send() {
     if (!impl_->opened)
         throw Failure("the request was sent before it was opened");
     impl_->result = {};
+    const TransferRequest &transfer = impl_->transfer;
+    const auto started = std::chrono::steady_clock::now();
+    const auto failure = [&](const std::string &reason, std::uint64_t bytes) {
+        logRequest(transfer.method, transfer.url, 0, reason, bytes,
+                   std::chrono::steady_clock::now() - started);
+        return Failure(reason);
+    };
     if (impl_->reservedInvalidHost)
-        throw Failure("the host name does not resolve");
+        throw failure("the host name does not resolve", 0);
 
     RequestWait wait;
-    TransferResult result = transport().perform(impl_->transfer, [&wait] { wait.keepAlive(); });
+    TransferResult result;
+    try {
+        result = transport().perform(transfer, [&wait] { wait.keepAlive(); });
+    } catch (const Failure &unloaded) {
+        throw failure(unloaded.what(), 0);
+    }
     countRequest(result.connectionsOpened);
     if (!result.complete)
-        throw Failure(result.error);
+        throw failure(result.error, result.bytesReceived);
+    logRequest(transfer.method, transfer.url, result.status, {}, result.bytesReceived,
+               std::chrono::steady_clock::now() - started);
     impl_->result = std::move(result);
 }
 

@@ -20,6 +20,8 @@ constexpr std::chrono::milliseconds kAliveInterval{15};
 // What one exchange has received. Its callbacks run inside libcurl, so none of them may throw.
 struct CurlTransport::Exchange {
     std::string body;
+    // libcurl's own account of a failure, which names the host or the certificate problem.
+    char error[CURL_ERROR_SIZE] = {};
     std::size_t headerBytes = 0;
     std::size_t limit = 0;
     Clock::time_point lastByte = Clock::now();
@@ -153,6 +155,7 @@ bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Excha
     ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::receiveHeader) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error) == CURLE_OK;
     ok &=
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlTransport::openSocket) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK;
@@ -230,6 +233,9 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
         result.connectionsOpened = static_cast<std::uint64_t>(connects);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     curl_multi_remove_handle(multi, easy);
+    // The buffer lives no longer than this exchange.
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    result.bytesReceived = exchange.body.size();
 
     if (done && outcome == CURLE_OK) {
         result.complete = true;
@@ -247,6 +253,8 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
         result.error = "the answer is larger than the limit";
     else if (exchange.outOfMemory)
         result.error = "out of memory while receiving the answer";
+    else if (exchange.error[0] != '\0')
+        result.error = exchange.error;
     else
         result.error = curl_easy_strerror(outcome);
     return result;

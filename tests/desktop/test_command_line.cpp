@@ -1,5 +1,6 @@
 // The program's command line, run as a user runs it: --help and --version print and exit without
-// a display, and every other argument leaves the program starting as it always has.
+// a display, every other argument leaves the program starting as it always has, and a program
+// that finds no display says so in one line.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,7 +28,8 @@ private Q_SLOTS:
 
         const QString help = QStringLiteral(
             "^Usage: \\S*quillory \\[options\\]\\n.*\\n  -h, --help +Displays this help and "
-            "exits\\.\\n  -v, --version +Displays version information\\.\\n$");
+            "exits\\.\\n  -v, --version +Displays version information\\.\\n  --verbose +Writes one "
+            "line per request to standard error: .*\\n$");
         const QString version =
             QStringLiteral("^Quillory %1\\n$")
                 .arg(QRegularExpression::escape(QStringLiteral(QUILLORY_VERSION)));
@@ -59,6 +61,54 @@ private Q_SLOTS:
                      .hasMatch(),
                  qPrintable(printed));
         QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
+    // Qt aborts when it can open no display, which leaves a core dump; the program says why.
+    void endsWithOneLineWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("no display variable")
+            << QStringList{} << QString() << QString()
+            << QStringLiteral("(DISPLAY is not set, WAYLAND_DISPLAY is not set, "
+                              "QT_QPA_PLATFORM is not set)");
+        QTest::newRow("--verbose changes nothing")
+            << QStringList{QStringLiteral("--verbose")} << QString() << QString()
+            << QStringLiteral("(DISPLAY is not set, WAYLAND_DISPLAY is not set, "
+                              "QT_QPA_PLATFORM is not set)");
+        // Qt warns first that it could not connect: that goes with the failure.
+        QTest::newRow("an X display nobody serves")
+            << QStringList{} << QStringLiteral(":9876") << QString()
+            << QStringLiteral("(DISPLAY is \":9876\", WAYLAND_DISPLAY is not set, "
+                              "QT_QPA_PLATFORM is not set)");
+        QTest::newRow("a platform Qt does not have")
+            << QStringList{} << QString() << QStringLiteral("no-such-platform")
+            << QStringLiteral("(DISPLAY is not set, WAYLAND_DISPLAY is not set, "
+                              "QT_QPA_PLATFORM is \"no-such-platform\")");
+    }
+
+    void endsWithOneLineWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QFETCH(QString, line);
+
+        QProcessEnvironment environment = withoutDisplay();
+        if (!display.isNull())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isNull())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUILLORY_PATH), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
+                 QStringLiteral("quillory: cannot open a display %1\n").arg(line));
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
 
     // Anything else goes on to the login window, as before there were options. Qt's own

@@ -1,0 +1,16 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// Held while the QApplication is made. When Qt can open no display, it ends the process there
+// with one line on standard error naming the variables it looked at, and status 1, in place of
+// Qt's abort and its core dump. Qt's messages from that time are held back: they are dropped
+// with the failure, and passed on as they were once a display is open.
+class NoDisplayExit {
+public:
+    NoDisplayExit();
+    ~NoDisplayExit();
+    NoDisplayExit(const NoDisplayExit &) = delete;
+    NoDisplayExit &operator=(const NoDisplayExit &) = delete;
+};
