@@ -1,6 +1,6 @@
 // The program as a native Wayland client of a headless compositor (run by under-weston.sh): the
-// login window is shown at its fixed size with a title bar and its close box, and closing it
-// ends the program.
+// login window is shown at its fixed size with a title bar and its close box, it stays so when
+// Qt's title bar asks to maximise it, and closing it ends the program.
 
 #include "app/Program.h"
 #include "platform/ProgramExit.h"
@@ -49,6 +49,39 @@ private Q_SLOTS:
         QVERIFY(accessible);
         QVERIFY(!accessible->state().invisible);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Quillory"));
+    }
+
+    // Qt's title bar offers maximise whatever the window asks for, and its button does just
+    // this. Weston answers with the size of the screen and drops a client that keeps its own,
+    // which ended the program: the window takes that size with its controls where they were,
+    // and is back at its fixed size when the state is left.
+    void survivesTheWholeScreen_data() {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("maximised") << Qt::WindowMaximized;
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+    }
+
+    void survivesTheWholeScreen() {
+        QFETCH(Qt::WindowState, state);
+        Program program(unusedRoot);
+        program.start();
+        QWindow *window = program.form1().windowHandle();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *username = program.form1().findChild<QWidget *>(QStringLiteral("username"));
+        QVERIFY(username);
+        const QRect usernamePlace = username->geometry();
+
+        window->setWindowStates(window->windowStates() ^ state);
+        QTRY_VERIFY(window->size().width() > loginWindowSize.width());
+        QVERIFY(window->windowStates() & state);
+        QVERIFY(window->isExposed());
+        QCOMPARE(username->geometry(), usernamePlace);
+
+        window->setWindowStates(window->windowStates() & ~state);
+        QTRY_COMPARE(window->size(), loginWindowSize);
+        QCOMPARE(window->maximumSize(), loginWindowSize);
+        QCOMPARE(program.form1().size(), loginWindowSize);
+        QVERIFY(window->isExposed());
     }
 
     // Last: the event loop it runs is the program's.
