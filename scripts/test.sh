@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that every source is formatted as .clang-format says, then,
+# Installs what is missing, checks that every source is formatted as .clang-format says (and,
+# once enabled, that every file names its licence for reuse lint), then,
 # each from scratch and each from its preset in CMakePresets.json:
 #   build-test/       the test preset, and every test headless;
 #   build-test-package/  the Debian packages (scripts/package.sh), checked with lintian and
@@ -15,6 +16,9 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# Every file names its copyright and licence (SPDX lines, or .reuse/dep5).
+# TODO: enable once scripts/stamp-spdx.sh has stamped the merged tree.
+# reuse lint
 
 rm -rf build-test
 cmake --preset test
