@@ -63,6 +63,12 @@ while IFS= read -r -d '' file; do
         ;;
     esac
     stamped "$file" && continue
+    # Nothing may come before a byte-order mark, nor before an XML declaration that follows one.
+    if [ "$(head -c 3 "$file" | od -An -tx1 | tr -d ' \n')" = efbbbf ]; then
+        echo "stamp-spdx: $file starts with a byte-order mark: cover it in .reuse/dep5" >&2
+        unknown=1
+        continue
+    fi
     case "$file" in
     *.cpp | *.h | *.h.in)
         stamp "$file" '// %s' '' '//'
