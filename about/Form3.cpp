@@ -2,6 +2,7 @@
 
 #include "ui_Form3.h"
 
+#include "config/BuildConfig.h"
 #include "platform/FormSetUp.h"
 #include "platform/GatedControls.h"
 #include "platform/ShellExecute.h"

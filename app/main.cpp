@@ -1,7 +1,7 @@
-#include "BuildConfig.h"
 #include "app/CommandLine.h"
 #include "app/NoDisplayExit.h"
 #include "app/Program.h"
+#include "config/BuildConfig.h"
 #include "platform/ProgramExit.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "platform/TransportLoader.h"
 
+#include "config/BuildConfig.h"
 #include "platform/Failure.h"
 
 #include <QCoreApplication>

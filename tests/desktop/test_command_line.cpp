@@ -2,6 +2,8 @@
 // a display, every other argument leaves the program starting as it always has, and a program
 // that finds no display says so in one line.
 
+#include "config/BuildConfig.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>

@@ -1,4 +1,5 @@
 #include "about/ClickableLabel.h"
+#include "config/BuildConfig.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"

@@ -1,3 +1,4 @@
+#include "config/BuildConfig.h"
 #include "platform/ListBox.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/MessageBoxRecorder.h"

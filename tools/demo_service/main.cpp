@@ -1,6 +1,7 @@
 // The demo service: the direct-message service on loopback with one demo account, so the program
 // can be tried without an account elsewhere.
 
+#include "config/BuildConfig.h"
 #include "tests/support/LocalService.h"
 #include "tools/DemoAccount.h"
 #include "tools/DemoMailbox.h"
