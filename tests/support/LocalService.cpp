@@ -86,7 +86,7 @@ struct LocalService::Impl {
 
     void handle(const httplib::Request &req, httplib::Response &res);
     int answerScripted(const httplib::Request &req, httplib::Response &res,
-                       ScriptedResponse script);
+                       const RecordedRequest &record, ScriptedResponse script);
     int answer(const httplib::Request &req, httplib::Response &res, const RecordedRequest &record);
 };
 
@@ -123,7 +123,8 @@ void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &
 
     int status = 0;
     if (wait(options.delay))
-        status = script ? answerScripted(req, res, std::move(*script)) : answer(req, res, record);
+        status = script ? answerScripted(req, res, record, std::move(*script))
+                        : answer(req, res, record);
     {
         std::lock_guard<std::mutex> lock(mutex);
         answering += std::chrono::steady_clock::now() - start;
@@ -133,8 +134,14 @@ void LocalService::Impl::handle(const httplib::Request &req, httplib::Response &
 }
 
 int LocalService::Impl::answerScripted(const httplib::Request &req, httplib::Response &res,
-                                       ScriptedResponse script) {
+                                       const RecordedRequest &record, ScriptedResponse script) {
     using Kind = ScriptedResponse::Kind;
+    if (script.serviceActs) {
+        httplib::Response own;
+        script.status = answer(req, own, record);
+        script.body = own.body;
+        script.contentType = own.get_header_value("Content-Type");
+    }
     if (script.kind == Kind::Answer) {
         if (!wait(script.delay))
             return 0;

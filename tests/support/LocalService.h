@@ -53,6 +53,10 @@ struct ScriptedResponse {
     std::chrono::milliseconds delay{0};
     // Raw bytes for AnswerThenStray, written outside any exchange (over HTTP only).
     std::string stray;
+    // The service first does what the request asks, as it would unscripted (a deletion is made),
+    // and its own status and body take the place of `status` and `body`. CloseWithoutAnswer then
+    // closes the connection without that answer.
+    bool serviceActs = false;
 };
 
 // The direct-message service on loopback, over HTTP or HTTPS: one account, a received and a sent
