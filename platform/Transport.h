@@ -35,7 +35,10 @@ struct TransferResult {
 
 // The HTTP transport, kept in a module of its own so that its libraries load only once the
 // program is on the screen. perform() runs one exchange to its end; while it waits it calls
-// `whileWaiting` every few milliseconds so that the caller can keep its windows alive.
+// `whileWaiting` every few milliseconds so that the caller can keep its windows alive. It sends
+// each request once: a connection that dies before any answer fails the exchange, and the request
+// is never sent again on another. Exchanges run one at a time: one started while another waits
+// fails at once.
 class Transport {
 public:
     virtual ~Transport() = default;

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <chrono>
 #include <new>
 
@@ -29,6 +30,8 @@ struct CurlTransport::Exchange {
     bool overLimit = false;
     bool stalled = false;
     bool outOfMemory = false;
+    int sends = 0;
+    bool resendRefused = false;
 
     static size_t receiveBody(char *data, size_t size, size_t count, void *self) noexcept {
         auto *exchange = static_cast<Exchange *>(self);
@@ -58,6 +61,15 @@ struct CurlTransport::Exchange {
             return 0;
         }
         return bytes;
+    }
+
+    // Called each time libcurl is about to send the request, a resend on a new connection included.
+    static int beforeSend(void *self, char *, char *, int, int) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        if (++exchange->sends == 1)
+            return CURL_PREREQFUNC_OK;
+        exchange->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
     }
 
     static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
@@ -104,6 +116,12 @@ bool CurlTransport::keptConnectionSpoke() const {
 }
 
 curl_socket_t CurlTransport::openSocket(void *self, curlsocktype, curl_sockaddr *address) {
+    // Once the request has gone out, a new connection can only be for sending it again.
+    Exchange *exchange = static_cast<CurlTransport *>(self)->inFlight_;
+    if (exchange != nullptr && exchange->sends > 0) {
+        exchange->resendRefused = true;
+        return CURL_SOCKET_BAD;
+    }
     const curl_socket_t socket =
         ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (socket != CURL_SOCKET_BAD)
@@ -156,6 +174,8 @@ bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Excha
     ok &= curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::receiveHeader) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Exchange::beforeSend) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange) == CURLE_OK;
     ok &=
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlTransport::openSocket) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK;
@@ -175,6 +195,13 @@ bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Excha
 TransferResult CurlTransport::perform(const TransferRequest &transfer,
                                       const std::function<void()> &whileWaiting) {
     TransferResult result;
+    // Only the caller's whileWaiting can start another exchange meanwhile; the handles are the
+    // waiting one's, so the newcomer fails without touching them.
+    assert(inFlight_ == nullptr && "an exchange started while another is in flight");
+    if (inFlight_ != nullptr) {
+        result.error = "another request is still waiting for its answer";
+        return result;
+    }
     if (keptConnectionSpoke())
         dropConnections();
     if (!easy_ || !multi_) {
@@ -196,6 +223,11 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     Exchange exchange;
     exchange.limit = transfer.bodyLimit;
     exchange.stallTimeout = transfer.stallTimeout;
+    inFlight_ = &exchange;
+    struct EndOfExchange {
+        Exchange *&inFlight;
+        ~EndOfExchange() { inFlight = nullptr; }
+    } endOfExchange{inFlight_};
     if (!configure(easy, transfer, exchange) || curl_multi_add_handle(multi, easy) != CURLM_OK) {
         result.error = "the request could not be opened";
         return result;
@@ -247,6 +279,8 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     result.status = 0;
     if (!done)
         result.error = curl_multi_strerror(state);
+    else if (exchange.resendRefused)
+        result.error = "the connection closed before any answer arrived";
     else if (exchange.stalled)
         result.error = "no data arrived within the stall time-out";
     else if (exchange.overLimit || outcome == CURLE_FILESIZE_EXCEEDED)

@@ -14,6 +14,10 @@ namespace platform::curl {
 // A kept connection is trusted only while it is silent: anything readable on it between two
 // exchanges (a stray answer, a close) would otherwise be taken for the next request's answer, so
 // every connection is dropped then, and after any exchange that did not end cleanly.
+//
+// libcurl sends a request again on a new connection when a reused one dies before any answer,
+// which would repeat a deletion the service may already have made. Each exchange lets its request
+// out once: a second send, or a socket opened for one, fails the exchange instead.
 class CurlTransport final : public Transport {
 public:
     CurlTransport();
@@ -37,6 +41,8 @@ private:
     // Sockets libcurl opened through us and has not closed yet: the kept connections. Declared
     // first: the multi handle's clean-up closes its connections through closeSocket().
     std::set<curl_socket_t> openSockets_;
+    // The exchange under way, if any.
+    Exchange *inFlight_ = nullptr;
     ShareHandle share_;
     EasyHandle easy_;
     MultiHandle multi_;

@@ -78,8 +78,6 @@ struct Fault {
     Route route = Route::Service;
     ScriptedResponse answer;
     bool hugeBody = false; // answer with hugeListBody()
-    // A dropped answer on a reused connection is sent again on a new one.
-    int deletionAttempts = 1;
     // What a sign-in whose list request meets the fault shows: its boxes, then the rows on screen
     // or, with none, the login window as it was.
     QStringList listMessages;
@@ -138,10 +136,9 @@ const QStringList kRows{QStringLiteral("one"), QStringLiteral("two"), QStringLit
 
 std::vector<std::pair<const char *, Fault>> faults() {
     std::vector<std::pair<const char *, Fault>> rows;
-    const auto fails = [](ScriptedResponse response, int deletionAttempts = 1) {
+    const auto fails = [](ScriptedResponse response) {
         Fault fault;
         fault.answer = std::move(response);
-        fault.deletionAttempts = deletionAttempts;
         fault.listMessages = QStringList(kRetrievalFailed);
         return fault;
     };
@@ -175,7 +172,7 @@ std::vector<std::pair<const char *, Fault>> faults() {
     refused.route = Route::RefusedPort;
     rows.emplace_back("refused port", refused);
     rows.emplace_back("closed before any answer",
-                      fails(broken(ScriptedResponse::Kind::CloseWithoutAnswer), 2));
+                      fails(broken(ScriptedResponse::Kind::CloseWithoutAnswer)));
     rows.emplace_back("reset in the middle of the body",
                       fails(broken(ScriptedResponse::Kind::ResetMidBody)));
     rows.emplace_back("body shorter than its Content-Length",
@@ -370,6 +367,33 @@ private Q_SLOTS:
         QCOMPARE(idsLeft(), std::vector<std::int64_t>({33, 44}));
     }
 
+    // The service makes each deletion and then drops the connection without an answer. Each row
+    // is reported as not deleted, as a request without an answer is, and no DELETE is sent twice
+    // (a second one would meet a message already gone).
+    void serviceDropsTheConnectionAfterEachDeletion() {
+        serveMailbox();
+        startProgram();
+        ScriptedResponse dropped;
+        dropped.kind = ScriptedResponse::Kind::CloseWithoutAnswer;
+        dropped.serviceActs = true;
+        for (const std::int64_t id : {11, -22, 44})
+            service->scriptNext("DELETE", destroyTarget(id), dropped);
+        signIn(*program);
+        for (const int row : kCheckedRows)
+            list().setSelected(row, true);
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+
+        click(program->form2().get(), "Command4");
+
+        QCOMPARE(boxes->texts(),
+                 QStringList({kConfirmation, deletionFailed(11), deletionFailed(-22),
+                              deletionFailed(44), notDeleted(3, 3)}));
+        QCOMPARE(deletesReceived(), std::vector<std::string>({destroyTarget(11), destroyTarget(-22),
+                                                              destroyTarget(44)}));
+        QCOMPARE(idsLeft(), std::vector<std::int64_t>({33}));
+    }
+
     // A slow deletion: the list window repaints and shows a wait cursor meanwhile, but a click on
     // Select All and its close box, both mid-run, change nothing.
     void aliveButDeafWhileARequestWaits() {
@@ -494,9 +518,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
     case Route::Service: {
         serveMailbox();
         startProgram();
-        for (int i = 0; i < fault.deletionAttempts; ++i)
-            service->scriptNext("DELETE", destroyTarget(kFaultyId),
-                                aimedAt(fault.answer, *service));
+        service->scriptNext("DELETE", destroyTarget(kFaultyId), aimedAt(fault.answer, *service));
         if (fault.strayAfterList) {
             ScriptedResponse listThenStray = answer(200, listBody());
             listThenStray.kind = ScriptedResponse::Kind::AnswerThenStray;
@@ -506,10 +528,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
         }
         if (fault.deletionFails)
             failing.push_back(kFaultyId);
-        expectedDeletes.push_back(destroyTarget(11));
-        for (int i = 0; i < fault.deletionAttempts; ++i)
-            expectedDeletes.push_back(destroyTarget(kFaultyId));
-        expectedDeletes.push_back(destroyTarget(44));
+        expectedDeletes = {destroyTarget(11), destroyTarget(kFaultyId), destroyTarget(44)};
         signIn(*program);
         break;
     }

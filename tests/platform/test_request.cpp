@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 using platform::Failure;
 using platform::XmlHttpRequest;
+using testing_support::answer;
 using testing_support::LocalService;
 using testing_support::RecordedRequest;
 using testing_support::ScriptedResponse;
@@ -57,9 +59,13 @@ enum class NoResponse {
     OverLimit,
 };
 
+// What the connection carried before the request under test.
+enum class Before { Nothing, ListRequest, Deletion };
+
 } // namespace
 
 Q_DECLARE_METATYPE(NoResponse)
+Q_DECLARE_METATYPE(Before)
 
 class TestRequest : public QObject {
     Q_OBJECT
@@ -85,6 +91,9 @@ private Q_SLOTS:
     void requestObjectsShareConnections_data();
     void requestObjectsShareConnections();
     void idleConnectionClosedByServiceIsReplaced();
+    void requestGoesOutOnceWhenItsConnectionDies_data();
+    void requestGoesOutOnceWhenItsConnectionDies();
+    void exchangeStartedWhileAnotherWaitsFails();
     void slowButSteadyAnswerIsNoStall();
     void https_data();
     void https();
@@ -434,6 +443,72 @@ void TestRequest::idleConnectionClosedByServiceIsReplaced() {
     QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
     QCOMPARE(service.requests().size(), std::size_t(2));
     QCOMPARE(service.connectionsUsed(), std::size_t(2));
+}
+
+void TestRequest::requestGoesOutOnceWhenItsConnectionDies_data() {
+    QTest::addColumn<Before>("before");
+
+    QTest::newRow("on a connection kept from a list request") << Before::ListRequest;
+    QTest::newRow("on a connection kept from a deletion") << Before::Deletion;
+    QTest::newRow("on a new connection") << Before::Nothing;
+}
+
+// The service deletes the message, then closes the connection without answering. Sent again, the
+// DELETE would meet a message already gone; the request fails as one that got no answer instead.
+void TestRequest::requestGoesOutOnceWhenItsConnectionDies() {
+    QFETCH(Before, before);
+    LocalService service;
+    service.setReceived(testing_support::numberedMessages(2, 1));
+    if (before == Before::ListRequest)
+        QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    if (before == Before::Deletion)
+        QCOMPARE(fetch(kDelete, service.root() + "/direct_messages/destroy/1.xml").status, 200L);
+    ScriptedResponse dropped;
+    dropped.kind = ScriptedResponse::Kind::CloseWithoutAnswer;
+    dropped.serviceActs = true;
+    service.scriptNext("DELETE", "/direct_messages/destroy/2.xml", dropped);
+
+    QVERIFY_THROWS_EXCEPTION(Failure,
+                             fetch(kDelete, service.root() + "/direct_messages/destroy/2.xml"));
+
+    std::size_t sent = 0;
+    for (const RecordedRequest &request : service.requests())
+        sent += request.target == "/direct_messages/destroy/2.xml";
+    QCOMPARE(sent, std::size_t(1));
+    QCOMPARE(service.received().size(), std::size_t(before == Before::Deletion ? 0 : 1));
+    QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+}
+
+// A second exchange can start only from the events a waiting one lets through. Release builds
+// fail it at once, without a request, and the waiting exchange ends as if alone.
+void TestRequest::exchangeStartedWhileAnotherWaitsFails() {
+#ifndef NDEBUG
+    QSKIP("debug builds stop at the transport's assertion instead");
+#endif
+    LocalService service;
+    ScriptedResponse slow =
+        answer(200, LocalService::listDocument(testing_support::numberedMessages(3)));
+    slow.delay = std::chrono::milliseconds(400);
+    service.scriptNext("GET", "/direct_messages.xml", slow);
+    std::optional<QString> nested;
+    QTimer::singleShot(100, [&] {
+        try {
+            fetch(kGet, service.root() + "/direct_messages/sent.xml?count=200");
+            nested = QStringLiteral("answered");
+        } catch (const Failure &failure) {
+            nested = QString::fromUtf8(failure.what());
+        }
+    });
+
+    const Answer first = fetch(kGet, service.root() + kListPath);
+
+    QCOMPARE(first.status, 200L);
+    QCOMPARE(first.text, qs(slow.body));
+    QVERIFY(nested.has_value());
+    QCOMPARE(*nested, QStringLiteral("another request is still waiting for its answer"));
+    QCOMPARE(service.requests().size(), std::size_t(1));
+    QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    QCOMPARE(service.connectionsUsed(), std::size_t(1));
 }
 
 // The stall time-out counts silence, not the length of the whole exchange.

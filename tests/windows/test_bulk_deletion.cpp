@@ -171,12 +171,7 @@ private Q_SLOTS:
     void aFailedDeletionIsReportedAndTheRestGoOn() {
         QFETCH(ScriptedResponse, failure);
         signInAndCheck({0, 1, 2});
-        // A kept-alive connection that dies without an answer is retried once on a new one, so
-        // a lost answer must be lost twice to fail.
-        const bool retried = failure.kind == ScriptedResponse::Kind::CloseWithoutAnswer;
         service->scriptNext("DELETE", "/direct_messages/destroy/-22.xml", failure);
-        if (retried)
-            service->scriptNext("DELETE", "/direct_messages/destroy/-22.xml", failure);
         boxes->answerNext(platform::vbYes);
         QStringList captions;
         boxes->onShown([&](const MessageBoxRecorder::Box &) {
@@ -186,11 +181,8 @@ private Q_SLOTS:
 
         click(form2(), "Command4");
 
-        std::vector<std::string> expected{destroyTarget(11), destroyTarget(-22)};
-        if (retried)
-            expected.push_back(destroyTarget(-22));
-        expected.push_back(destroyTarget(33));
-        QCOMPARE(deletes(*service), expected);
+        QCOMPARE(deletes(*service), std::vector<std::string>({destroyTarget(11), destroyTarget(-22),
+                                                              destroyTarget(33)}));
         QCOMPARE(boxes->texts(),
                  QStringList({kConfirmation, deletionFailed(-22), notDeleted(1, 3)}));
         QCOMPARE(boxes->boxes()[1].style, 16);
