@@ -31,6 +31,9 @@ struct TransferResult {
     // Body bytes that arrived, whether or not the response was complete.
     std::uint64_t bytesReceived = 0;
     std::uint64_t connectionsOpened = 0;
+    // The request went out on a connection opened for it: its answer cannot be a late one meant
+    // for an earlier request.
+    bool newConnection = false;
 };
 
 // The HTTP transport, kept in a module of its own so that its libraries load only once the
@@ -44,6 +47,8 @@ public:
     virtual ~Transport() = default;
     virtual TransferResult perform(const TransferRequest &transfer,
                                    const std::function<void()> &whileWaiting) = 0;
+    // Closes every kept connection, so that the next exchange starts on a new one.
+    virtual void closeKeptConnections() = 0;
 };
 
 } // namespace platform

@@ -90,4 +90,12 @@ long XmlHttpRequest::status() const {
     return impl_->result.status;
 }
 
+bool XmlHttpRequest::onNewConnection() const {
+    return impl_->result.newConnection;
+}
+
+void XmlHttpRequest::closeConnection() {
+    transport().closeKeptConnections();
+}
+
 } // namespace platform

@@ -31,6 +31,13 @@ public:
     QString responseText() const;
     // The HTTP status of the response; 0 before send() succeeded.
     long status() const;
+    // True when the request went out on a connection opened for it, so that the answer cannot be
+    // a late one meant for an earlier request.
+    bool onNewConnection() const;
+    // Closes the connection the answer came on, and any other kept one: for an answer the caller
+    // could not tie to this request, whose own answer may still be on its way. The next request
+    // goes out on a new connection.
+    void closeConnection();
 
 private:
     struct Impl;

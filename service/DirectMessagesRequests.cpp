@@ -2,6 +2,7 @@
 
 #include "platform/XmlDocument.h"
 #include "platform/XmlHttpRequest.h"
+#include "service/MessageId.h"
 
 namespace service {
 namespace {
@@ -17,30 +18,28 @@ bool holdsRejectionDocument(const QString &body) {
     return document.getElementsByTagName(QStringLiteral("hash")).length() > 0;
 }
 
-// A 2xx answer to a destroy that says otherwise: an error document, or a message other than the
-// one asked for. An empty answer, or one that names no message, is taken at its status.
-bool contradictsDestroy(const QString &body, std::int32_t ID) {
+// The destroyed message's document, as the service answers a destroy: no error document, and the
+// first message's first `id` names the message asked for, read as the list reader reads IDs.
+bool namesMessage(const QString &body, std::int32_t ID) {
     if (body.isEmpty())
         return false;
-    platform::XmlDocument document;
-    document.setAsync(QStringLiteral("false"));
-    document.loadXML(body);
-    if (document.getElementsByTagName(QStringLiteral("hash")).length() > 0)
-        return true;
-    const platform::XmlNodeList messages =
-        document.getElementsByTagName(QStringLiteral("direct_message"));
-    if (messages.length() == 0)
+    try {
+        platform::XmlDocument document;
+        document.setAsync(QStringLiteral("false"));
+        document.loadXML(body);
+        if (document.getElementsByTagName(QStringLiteral("hash")).length() > 0)
+            return false;
+        const platform::XmlNode message =
+            document.getElementsByTagName(QStringLiteral("direct_message")).item(0);
+        const QString id = platform::valueAsText(message.getElementsByTagName(QStringLiteral("id"))
+                                                     .item(0)
+                                                     .childNodes()
+                                                     .item(0)
+                                                     .nodeValue());
+        return parseMessageId(id) == ID;
+    } catch (const platform::Failure &) {
         return false;
-    const platform::XmlNodeList ids = messages.item(0).getElementsByTagName(QStringLiteral("id"));
-    if (ids.length() == 0)
-        return false;
-    const platform::XmlNodeList children = ids.item(0).childNodes();
-    if (children.length() == 0)
-        return false;
-    const std::optional<QString> text = children.item(0).nodeValue();
-    bool isNumber = false;
-    const qlonglong named = text ? text->toLongLong(&isNumber) : 0;
-    return isNumber && named != ID;
+    }
 }
 
 struct Exchange {
@@ -91,11 +90,25 @@ RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
                                     const Credentials &credentials,
                                     const platform::MessageBoxFn &msgBox) {
     try {
-        Exchange response =
-            exchange(QStringLiteral("DELETE"), destroyAddress(root, ID), credentials);
-        if (!isSuccessStatus(response.status) || contradictsDestroy(response.body, ID))
+        platform::XmlHttpRequest request;
+        request.open(QStringLiteral("DELETE"), destroyAddress(root, ID), false, credentials.user,
+                     credentials.password);
+        request.send();
+        QString body = request.responseText();
+        const bool named = namesMessage(body, ID);
+        // On a kept connection, HTTP/1.1 cannot tell a late stray answer to an earlier request
+        // from this one's own; only the message's document ties an answer to its deletion. Any
+        // other answer leaves its connection behind, since this request's real answer may still
+        // be on its way there.
+        if (!named)
+            request.closeConnection();
+        // A bodiless 204 can count only where it cannot be another request's: as the first
+        // answer on a new connection.
+        const bool done =
+            named || (request.status() == 204 && body.isEmpty() && request.onNewConnection());
+        if (!isSuccessStatus(request.status()) || !done)
             throw platform::Failure("destroy request refused");
-        return {std::move(response.body), true};
+        return {std::move(body), true};
     } catch (...) {
         msgBox(QStringLiteral("Error encountered while deleting Direct Message with ID: ") +
                    QString::number(ID),

@@ -27,9 +27,11 @@ RequestOutcome GetDirectMessages(const QString &root, Mailbox mailbox,
                                  const Credentials &credentials,
                                  const platform::MessageBoxFn &msgBox);
 
-// Destroys one message. It fails, after showing its message naming the ID, when no response
-// arrives, the status is outside 200-299, or a 2xx body is an error document or a message whose
-// first `id` names another message.
+// Destroys one message. It succeeds only on a 2xx answer that is the destroyed message's document
+// (its first message's first `id` names ID), or a bodiless 204 that came as the first answer on a
+// new connection. Anything else fails, after showing its message naming the ID: no response, a
+// status outside 200-299, an error document, another message, or any other 2xx answer, which may
+// be a late one meant for an earlier request.
 RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
                                     const Credentials &credentials,
                                     const platform::MessageBoxFn &msgBox);

@@ -106,6 +106,12 @@ void CurlTransport::dropConnections() {
     multi_.reset(curl_multi_init());
 }
 
+void CurlTransport::closeKeptConnections() {
+    assert(inFlight_ == nullptr && "connections closed under the exchange in flight");
+    if (inFlight_ == nullptr)
+        dropConnections();
+}
+
 bool CurlTransport::keptConnectionSpoke() const {
     for (const curl_socket_t socket : openSockets_) {
         pollfd watched{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
@@ -261,8 +267,10 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     }
 
     long connects = 0;
-    if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0)
+    if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
         result.connectionsOpened = static_cast<std::uint64_t>(connects);
+        result.newConnection = true;
+    }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     curl_multi_remove_handle(multi, easy);
     // The buffer lives no longer than this exchange.
@@ -277,6 +285,7 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     // Whatever the connection holds now is in doubt: the next exchange starts afresh.
     dropConnections();
     result.status = 0;
+    result.newConnection = false;
     if (!done)
         result.error = curl_multi_strerror(state);
     else if (exchange.resendRefused)

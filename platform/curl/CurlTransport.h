@@ -27,6 +27,7 @@ public:
 
     TransferResult perform(const TransferRequest &transfer,
                            const std::function<void()> &whileWaiting) override;
+    void closeKeptConnections() override;
 
 private:
     struct Exchange;

@@ -6,6 +6,7 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TcpGate.h"
+#include "tests/support/TestCertificate.h"
 #include "tests/support/WindowDriver.h"
 
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -26,6 +28,7 @@ using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
 using testing_support::StoredMessage;
 using testing_support::TcpGate;
+using testing_support::TestCertificate;
 
 namespace {
 
@@ -74,6 +77,7 @@ enum class Route {
 
 enum class Side { ListRequest, Deletion };
 
+// Whichever deletion meets a fault is reported as not deleted.
 struct Fault {
     Route route = Route::Service;
     ScriptedResponse answer;
@@ -82,10 +86,13 @@ struct Fault {
     // or, with none, the login window as it was.
     QStringList listMessages;
     std::optional<QStringList> listedRows;
-    bool deletionFails = true;
     // Met only by a deletion: the list's answer is followed by a stray one on its idle connection.
     bool deletionOnly = false;
     bool strayAfterList = false;
+    // Met only by a deletion: the deletion before it is made and answered, and these bytes follow
+    // on its connection `strayDelay` later, once the faulty DELETE has gone out there.
+    std::string strayAfterPrevious;
+    std::chrono::milliseconds strayDelay{0};
 };
 
 ScriptedResponse broken(ScriptedResponse::Kind kind) {
@@ -134,20 +141,18 @@ ScriptedResponse aimedAt(ScriptedResponse response, const LocalService &service)
 const QStringList kRows{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
                         QStringLiteral("four")};
 
-std::vector<std::pair<const char *, Fault>> faults() {
-    std::vector<std::pair<const char *, Fault>> rows;
+std::vector<std::pair<std::string, Fault>> faults() {
+    std::vector<std::pair<std::string, Fault>> rows;
     const auto fails = [](ScriptedResponse response) {
         Fault fault;
         fault.answer = std::move(response);
         fault.listMessages = QStringList(kRetrievalFailed);
         return fault;
     };
-    const auto rejected = [](ScriptedResponse response, QStringList messages,
-                             bool deletionFails = true) {
+    const auto rejected = [](ScriptedResponse response, QStringList messages) {
         Fault fault;
         fault.answer = std::move(response);
         fault.listMessages = std::move(messages);
-        fault.deletionFails = deletionFails;
         return fault;
     };
     // As the answer to a deletion, a list names another message first: that deletion fails.
@@ -231,6 +236,25 @@ std::vector<std::pair<const char *, Fault>> faults() {
     Fault stray = deletionOnly(answer(500, LocalService::errorDocument("/", "Internal error")));
     stray.strayAfterList = true;
     rows.emplace_back("stray answer on the idle connection", stray);
+    // The refused DELETE's connection holds a stray answer to the one before it: the stray may
+    // not pass for the refused one's answer, nor the refusal for the next one's.
+    const std::pair<const char *, std::string> lateStrays[] = {
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n"},
+        {"empty 200", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+        {"200 OK text",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 6\r\n\r\n200 OK"},
+    };
+    for (const auto &[kind, bytes] : lateStrays) {
+        for (const int delayMs : {20, 300}) {
+            Fault late =
+                deletionOnly(answer(500, LocalService::errorDocument("/", "Internal error")));
+            late.strayAfterPrevious = bytes;
+            late.strayDelay = std::chrono::milliseconds(delayMs);
+            rows.emplace_back(std::string("refused, after a stray ") + kind + " " +
+                                  std::to_string(delayMs) + " ms late",
+                              late);
+        }
+    }
 
     const std::string hugeText(5 << 20, 'e');
     rows.emplace_back(
@@ -241,7 +265,6 @@ std::vector<std::pair<const char *, Fault>> faults() {
     flood.answer = answer(200, attributeFloodBody());
     flood.listMessages = QStringList(retrieved(0));
     flood.listedRows = QStringList();
-    flood.deletionFails = false;
     rows.emplace_back("list with 120,000 attributes on its root", flood);
     rows.emplace_back(
         "404 with an errors document",
@@ -327,8 +350,8 @@ private Q_SLOTS:
         QTest::addColumn<Side>("side");
         for (const auto &[name, fault] : faults()) {
             if (!fault.deletionOnly)
-                QTest::addRow("list request: %s", name) << fault << Side::ListRequest;
-            QTest::addRow("deletion: %s", name) << fault << Side::Deletion;
+                QTest::addRow("list request: %s", name.c_str()) << fault << Side::ListRequest;
+            QTest::addRow("deletion: %s", name.c_str()) << fault << Side::Deletion;
         }
     }
 
@@ -392,6 +415,36 @@ private Q_SLOTS:
         QCOMPARE(deletesReceived(), std::vector<std::string>({destroyTarget(11), destroyTarget(-22),
                                                               destroyTarget(44)}));
         QCOMPARE(idsLeft(), std::vector<std::int64_t>({33}));
+    }
+
+    // A service that answers every deletion with the message's document: the sign-in and the whole
+    // run share one connection and one TLS handshake.
+    void wellBehavedRunKeepsOneConnection() {
+        const TestCertificate certificate(QStringLiteral("/CN=127.0.0.1"),
+                                          QStringLiteral("IP:127.0.0.1"));
+        if (!certificate.isValid())
+            QSKIP("openssl could not make the test certificate");
+        platform::requestSettings().extraCaFile = certificate.certFile();
+        LocalService::Options options;
+        options.certFile = certificate.certFile().toStdString();
+        options.keyFile = certificate.keyFile().toStdString();
+        serveMailbox(options);
+        startProgram();
+        signIn(*program);
+        for (int row = 0; row < list().count(); ++row)
+            list().setSelected(row, true);
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+
+        click(program->form2().get(), "Command4");
+
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QCOMPARE(deletesReceived().size(), std::size_t(4));
+        QVERIFY(idsLeft().empty());
+        QCOMPARE(service->requests().size(), std::size_t(5));
+        QCOMPARE(service->connectionsUsed(), std::size_t(1));
+        QCOMPARE(service->tlsHandshakes().full, std::size_t(1));
+        QCOMPARE(service->tlsHandshakes().resumed, std::size_t(0));
     }
 
     // A slow deletion: the list window repaints and shows a wait cursor meanwhile, but a click on
@@ -519,6 +572,14 @@ void TestFaults::deletionMeets(const Fault &fault) {
         serveMailbox();
         startProgram();
         service->scriptNext("DELETE", destroyTarget(kFaultyId), aimedAt(fault.answer, *service));
+        if (!fault.strayAfterPrevious.empty()) {
+            ScriptedResponse deletedThenStray;
+            deletedThenStray.kind = ScriptedResponse::Kind::AnswerThenStray;
+            deletedThenStray.serviceActs = true;
+            deletedThenStray.delay = fault.strayDelay;
+            deletedThenStray.stray = fault.strayAfterPrevious;
+            service->scriptNext("DELETE", destroyTarget(11), deletedThenStray);
+        }
         if (fault.strayAfterList) {
             ScriptedResponse listThenStray = answer(200, listBody());
             listThenStray.kind = ScriptedResponse::Kind::AnswerThenStray;
@@ -526,8 +587,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
             listThenStray.stray = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
             service->scriptNext("GET", "/direct_messages.xml", listThenStray);
         }
-        if (fault.deletionFails)
-            failing.push_back(kFaultyId);
+        failing.push_back(kFaultyId);
         expectedDeletes = {destroyTarget(11), destroyTarget(kFaultyId), destroyTarget(44)};
         signIn(*program);
         break;
@@ -579,11 +639,21 @@ void TestFaults::deletionMeets(const Fault &fault) {
     QStringList expectedBoxes(kConfirmation);
     for (const std::int32_t id : failing)
         expectedBoxes << deletionFailed(id);
-    expectedBoxes << (failing.empty() ? kCompletion : notDeleted(int(failing.size()), 3));
+    expectedBoxes << notDeleted(int(failing.size()), 3);
     QCOMPARE(boxes->texts(), expectedBoxes);
     for (std::size_t i = 1; i < boxes->boxes().size(); ++i)
         QCOMPARE(boxes->boxes()[i].style, boxes->boxes()[i].text == kCompletion ? 64 : 16);
-    QCOMPARE(deletesReceived(), expectedDeletes);
+    if (fault.strayAfterPrevious.empty()) {
+        QCOMPARE(deletesReceived(), expectedDeletes);
+    } else {
+        // The refused DELETE waits behind the stray on its old connection, and may reach the
+        // service after the next one, sent on a new connection.
+        QTRY_COMPARE(deletesReceived().size(), expectedDeletes.size());
+        std::vector<std::string> received = deletesReceived();
+        std::sort(received.begin(), received.end());
+        std::sort(expectedDeletes.begin(), expectedDeletes.end());
+        QCOMPARE(received, expectedDeletes);
+    }
     QCOMPARE(idsLeft(), fault.route == Route::UnresolvableHost
                             ? std::vector<std::int64_t>({11, -22, 33, 44})
                             : std::vector<std::int64_t>({-22, 33}));

@@ -1,9 +1,12 @@
+#include "platform/XmlHttpRequest.h"
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/LocalService.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
+
+#include <set>
 
 using testing_support::answer;
 using testing_support::LocalService;
@@ -21,6 +24,15 @@ class TestServiceRequests : public QObject {
 
     LocalService service;
     QString root() const { return QString::fromStdString(service.root()); }
+
+    std::multiset<std::string> deletes() const {
+        std::multiset<std::string> targets;
+        for (const auto &request : service.requests()) {
+            if (request.method == "DELETE")
+                targets.insert(request.target);
+        }
+        return targets;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -52,26 +64,110 @@ private Q_SLOTS:
         QVERIFY(requests[0].body.empty());
     }
 
+    // Only the message's own document, or a bodiless 204 that cannot belong to another request,
+    // counts as a deletion; every other answer is a refusal.
     void deletionOutcome_data() {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("keptConnection");
         QTest::addColumn<bool>("succeeded");
-        QTest::newRow("200") << 200 << true;
-        QTest::newRow("204") << 204 << true;
-        QTest::newRow("401") << 401 << false;
-        QTest::newRow("404") << 404 << false;
-        QTest::newRow("500") << 500 << false;
+        testing_support::StoredMessage message;
+        message.id = 1001;
+        message.text = "Message 1001";
+        const QString named = QString::fromStdString(LocalService::messageDocument(message));
+        message.idText = "+0001001";
+        const QString zeros = QString::fromStdString(LocalService::messageDocument(message));
+        message.id = 1002;
+        message.idText.clear();
+        const QString other = QString::fromStdString(LocalService::messageDocument(message));
+        const QString error = QString::fromStdString(
+            LocalService::errorDocument("/direct_messages/destroy/1001.xml", "No such message."));
+        QTest::newRow("200 with the message") << 200 << named << true << true;
+        QTest::newRow("200 with the message, its ID signed and zero-padded")
+            << 200 << zeros << true << true;
+        QTest::newRow("201 with the message") << 201 << named << true << true;
+        QTest::newRow("200 naming another message") << 200 << other << true << false;
+        QTest::newRow("200 with an error document") << 200 << error << true << false;
+        QTest::newRow("200 naming no message") << 200 << QStringLiteral("<ok/>") << true << false;
+        QTest::newRow("200 empty") << 200 << QString() << true << false;
+        QTest::newRow("200 empty, first on its connection") << 200 << QString() << false << false;
+        QTest::newRow("200 OK text") << 200 << QStringLiteral("OK") << true << false;
+        QTest::newRow("204, first on its connection") << 204 << QString() << false << true;
+        QTest::newRow("204 on a kept connection") << 204 << QString() << true << false;
+        QTest::newRow("401") << 401 << error << true << false;
+        QTest::newRow("404 with the message") << 404 << named << true << false;
+        QTest::newRow("500") << 500 << QString() << false << false;
     }
 
     void deletionOutcome() {
         QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, keptConnection);
         QFETCH(bool, succeeded);
-        service.scriptNext("DELETE", "/direct_messages/destroy/", answer(status, "<ok/>"));
         MessageBoxRecorder boxes;
+        if (keptConnection) {
+            QVERIFY(
+                service::GetDirectMessages(root(), service::Mailbox::Received, account, boxes.fn())
+                    .succeeded);
+        } else {
+            platform::XmlHttpRequest().closeConnection();
+        }
+        service.clearRequests();
+        service.scriptNext("DELETE", "/direct_messages/destroy/",
+                           answer(status, body.toStdString()));
         const service::RequestOutcome outcome =
             service::DeleteDirectMessages(root(), 1001, account, boxes.fn());
         QCOMPARE(outcome.succeeded, succeeded);
         QCOMPARE(boxes.texts(),
                  succeeded ? QStringList() : QStringList(expected_texts::deletionFailed(1001)));
+    }
+
+    // The service deletes the first message and answers, then sends a stray answer on the same
+    // connection after the next DELETE has gone out there; it refuses that next one. The stray
+    // must not pass for the refused deletion's answer, nor the refusal for the third one's.
+    void aLateStrayAnswerIsNoDeletion_data() {
+        QTest::addColumn<QByteArray>("stray");
+        QTest::addColumn<int>("delayMs");
+        const std::pair<const char *, QByteArray> strays[] = {
+            {"204", "HTTP/1.1 204 No Content\r\n\r\n"},
+            {"empty 200", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+            {"200 OK text",
+             "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 6\r\n\r\n200 OK"},
+        };
+        for (const auto &[name, stray] : strays) {
+            for (const int delayMs : {20, 300})
+                QTest::addRow("%s after %d ms", name, delayMs) << stray << delayMs;
+        }
+    }
+
+    void aLateStrayAnswerIsNoDeletion() {
+        QFETCH(QByteArray, stray);
+        QFETCH(int, delayMs);
+        ScriptedResponse answered;
+        answered.kind = ScriptedResponse::Kind::AnswerThenStray;
+        answered.serviceActs = true;
+        answered.delay = std::chrono::milliseconds(delayMs);
+        answered.stray = stray.toStdString();
+        service.scriptNext("DELETE", "/direct_messages/destroy/1000.xml", answered);
+        service.scriptNext("DELETE", "/direct_messages/destroy/1001.xml",
+                           answer(500, LocalService::errorDocument(
+                                           "/direct_messages/destroy/1001.xml", "Internal error")));
+        MessageBoxRecorder boxes;
+
+        QList<bool> done;
+        for (const std::int32_t id : {1000, 1001, 1002})
+            done << service::DeleteDirectMessages(root(), id, account, boxes.fn()).succeeded;
+
+        QCOMPARE(done, QList<bool>({true, false, true}));
+        QCOMPARE(boxes.texts(), QStringList(expected_texts::deletionFailed(1001)));
+        // The refused DELETE may reach the service after the third, over its old connection.
+        QTRY_COMPARE(deletes().size(), std::size_t(3));
+        QCOMPARE(deletes(), std::multiset<std::string>({"/direct_messages/destroy/1000.xml",
+                                                        "/direct_messages/destroy/1001.xml",
+                                                        "/direct_messages/destroy/1002.xml"}));
+        const auto left = service.received();
+        QCOMPARE(left.size(), std::size_t(1));
+        QCOMPARE(left[0].id, std::int64_t(1001));
     }
 
     void deletionWithoutService() {
