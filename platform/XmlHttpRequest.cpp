@@ -5,7 +5,6 @@
 #include "platform/TransportLoader.h"
 
 #include <QByteArray>
-#include <QUrl>
 
 #include <chrono>
 
@@ -15,7 +14,6 @@ struct XmlHttpRequest::Impl {
     TransferRequest transfer;
     TransferResult result;
     bool opened = false;
-    bool reservedInvalidHost = false;
 };
 
 XmlHttpRequest::XmlHttpRequest() : impl_(std::make_unique<Impl>()) {}
@@ -44,11 +42,6 @@ void XmlHttpRequest::open(const QString &method, const QString &url, bool async,
     transfer.bodyLimit = settings.bodyLimit;
     transfer.reuseConnections = settings.reuseConnections;
     impl_->result = {};
-
-    // Names under .invalid never resolve; answering here keeps the lookup off the network.
-    const QString host = QUrl(url).host();
-    impl_->reservedInvalidHost =
-        host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"));
     impl_->opened = true;
 }
 
@@ -63,9 +56,6 @@ void XmlHttpRequest::send() {
                    std::chrono::steady_clock::now() - started);
         return Failure(reason);
     };
-    if (impl_->reservedInvalidHost)
-        throw failure("the host name does not resolve", 0);
-
     RequestWait wait;
     TransferResult result;
     try {

@@ -112,6 +112,8 @@ void CurlTransport::closeKeptConnections() {
         dropConnections();
 }
 
+// libcurl 8.0 and later refuse to reuse a cached connection with input pending; 7.88, Debian 12's,
+// reuses it and reads the stray as the next answer.
 bool CurlTransport::keptConnectionSpoke() const {
     for (const curl_socket_t socket : openSockets_) {
         pollfd watched{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
