@@ -4,12 +4,10 @@
 #include "platform/FixedWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/TransportLoader.h"
-#include "service/Module1.h"
 
 Program::Program(const QString &serviceRoot)
-    : form1_(serviceRoot, service::module1()),
-      form2_([this] { return new Form2(form1_, service::module1()); },
-             [](Form2 &form) { form.Form_Load(); }),
+    : form1_(serviceRoot, module1_),
+      form2_([this] { return new Form2(form1_, module1_); }, [](Form2 &form) { form.Form_Load(); }),
       form3_([this] { return new Form3(form1_); }) {
     // The icon and logo sit in a static library: without a reference the linker drops them.
     Q_INIT_RESOURCE(resources);

@@ -3,6 +3,7 @@
 #include "about/Form3.h"
 #include "messages/Form2.h"
 #include "platform/FormSlot.h"
+#include "service/Module1.h"
 #include "sign_in/Form1.h"
 
 #include <QString>
@@ -16,11 +17,14 @@ public:
     // Loads the login window and shows it: the program's only act at start.
     void start();
 
+    service::Module1 &module1() { return module1_; }
     Form1 &form1() { return form1_; }
     platform::FormSlot<Form2> &form2() { return form2_; }
     platform::FormSlot<Form3> &form3() { return form3_; }
 
 private:
+    // Before the windows, which hold references to it.
+    service::Module1 module1_;
     Form1 form1_;
     platform::FormSlot<Form2> form2_;
     platform::FormSlot<Form3> form3_;

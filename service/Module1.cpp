@@ -7,9 +7,4 @@ void Module1::clearListedIds() {
         DM_IDs[static_cast<std::size_t>(i)] = 0;
 }
 
-Module1 &module1() {
-    static Module1 instance;
-    return instance;
-}
-
 } // namespace service

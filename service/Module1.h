@@ -5,7 +5,8 @@
 
 namespace service {
 
-// The message-ID table and the message count, shared by all windows for the life of the process.
+// The message-ID table and the message count, shared by all windows for the life of the program
+// that owns it.
 // Entry i holds the ID of the message in row i of the list.
 struct Module1 {
     std::array<std::int32_t, 201> DM_IDs{};
@@ -14,7 +15,5 @@ struct Module1 {
     // Entries 0 to 199 back to 0; entry 200 keeps its value.
     void clearListedIds();
 };
-
-Module1 &module1();
 
 } // namespace service

@@ -297,6 +297,13 @@ class TestFaults : public QObject, private ProgramFixture {
     std::optional<platform::RequestSettingsScope> settings;
     std::unique_ptr<TcpGate> gate;
 
+    // Entry 200 of the table is never cleared by a deletion: a marker in it shows that.
+    void startProgram(const QString &root) {
+        ProgramFixture::startProgram(root);
+        program->module1().DM_IDs[200] = 4242;
+    }
+    void startProgram() { startProgram(QString::fromStdString(service->root())); }
+
     // The local service holding mailbox() as the received messages.
     void serveMailbox(const LocalService::Options &options = {}) {
         startService(options);
@@ -332,7 +339,6 @@ class TestFaults : public QObject, private ProgramFixture {
 private Q_SLOTS:
     void init() {
         startBoxes();
-        service::module1().DM_IDs[200] = 4242;
         settings.emplace();
         platform::requestSettings().stallTimeout = std::chrono::seconds(2);
         platform::requestSettings().totalTimeout = std::chrono::seconds(3);
@@ -554,7 +560,7 @@ void TestFaults::listRequestMeets(const Fault &fault) {
         for (int i = 0; i < list().count(); ++i)
             shown << list().item(i)->text();
         QCOMPARE(shown, *fault.listedRows);
-        QCOMPARE(service::module1().DM_Count, std::int16_t(fault.listedRows->size()));
+        QCOMPARE(program->module1().DM_Count, std::int16_t(fault.listedRows->size()));
     } else {
         QVERIFY(form1.isVisible());
         QVERIFY(!program->form2().isLoaded());
@@ -664,8 +670,8 @@ void TestFaults::deletionMeets(const Fault &fault) {
     QVERIFY(control<QLineEdit>(form1, "username")->text().isEmpty());
     QVERIFY(control<QLineEdit>(form1, "password")->text().isEmpty());
     for (int i = 0; i <= 199; ++i)
-        QCOMPARE(service::module1().DM_IDs[std::size_t(i)], 0);
-    QCOMPARE(service::module1().DM_IDs[200], 4242);
+        QCOMPARE(program->module1().DM_IDs[std::size_t(i)], 0);
+    QCOMPARE(program->module1().DM_IDs[200], 4242);
 }
 
 QTEST_MAIN(TestFaults)

@@ -17,11 +17,8 @@ namespace window_driver {
 // for a service with options of its own or a program with another root, and cleanup() calls stop().
 class ProgramFixture {
 protected:
-    // An empty message-ID table, and the recorder.
-    void startBoxes() {
-        service::module1() = {};
-        boxes = std::make_unique<testing_support::MessageBoxRecorder>();
-    }
+    // The recorder; each program starts with an empty message-ID table of its own.
+    void startBoxes() { boxes = std::make_unique<testing_support::MessageBoxRecorder>(); }
 
     void startService(const testing_support::LocalService::Options &options = {}) {
         service = std::make_unique<testing_support::LocalService>(options);

@@ -61,15 +61,15 @@ class TestBulkDeletion : public QObject, private ProgramFixture {
         QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
         QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
         for (int i = 0; i <= 199; ++i)
-            QCOMPARE(service::module1().DM_IDs[std::size_t(i)], 0);
-        QCOMPARE(service::module1().DM_IDs[200], 4242);
+            QCOMPARE(program->module1().DM_IDs[std::size_t(i)], 0);
+        QCOMPARE(program->module1().DM_IDs[200], 4242);
     }
 
 private Q_SLOTS:
     void init() {
         start({dm(11, "one"), dm(-22, "two"), dm(33, "three")},
               {dm(44, "sent one"), dm(55, "sent two"), dm(66, "sent three")});
-        service::module1().DM_IDs[200] = 4242;
+        program->module1().DM_IDs[200] = 4242;
     }
 
     void cleanup() { stop(); }
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!form2().DM_List().Selected(0));
         QVERIFY(form2().DM_List().Selected(1));
         QCOMPARE(caption(form2(), "Command4"), QStringLiteral("Delete Selected DMs"));
-        QCOMPARE(service::module1().DM_IDs[1], -22);
+        QCOMPARE(program->module1().DM_IDs[1], -22);
     }
 
     void yesWithNothingCheckedSendsNothing() {

@@ -94,7 +94,7 @@ private Q_SLOTS:
             QVERIFY(!loaded->isVisible());
             QCOMPARE(loaded->DM_List().count(), 0);
             QVERIFY(form1().isVisible());
-            QCOMPARE(service::module1().DM_IDs[0], 301);
+            QCOMPARE(program->module1().DM_IDs[0], 301);
             QCOMPARE(caption(form1(), "login_to_twitter"), QStringLiteral("Authenticate"));
             checked = true;
         });
@@ -111,8 +111,8 @@ private Q_SLOTS:
         QCOMPARE(form2().DM_List().item(1)->text(), QStringLiteral("Second <b>"));
         QCOMPARE(form2().DM_List().item(2)->text(), QStringLiteral("Third"));
         QCOMPARE(checks(), QList<bool>({false, false, false}));
-        QCOMPARE(service::module1().DM_IDs[1], 302);
-        QCOMPARE(service::module1().DM_Count, std::int16_t(3));
+        QCOMPARE(program->module1().DM_IDs[1], 302);
+        QCOMPARE(program->module1().DM_Count, std::int16_t(3));
         QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
         QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
             click(form2(), command.toLatin1().constData());
         QCOMPARE(checks(), expected);
         QCOMPARE(service->requests().size(), requestsBefore);
-        QCOMPARE(service::module1().DM_IDs[0], 301);
+        QCOMPARE(program->module1().DM_IDs[0], 301);
     }
 
     void spaceTogglesTheCurrentRow() {
@@ -255,8 +255,8 @@ private Q_SLOTS:
     void closeBoxEmptiesTheListAndDeletesNothing() {
         chooseMailbox(*program, false);
         signIn(*program);
-        service::module1().DM_IDs[200] = 777;
-        service::module1().DM_IDs[199] = 555;
+        program->module1().DM_IDs[200] = 777;
+        program->module1().DM_IDs[199] = 555;
         form2().DM_List().setSelected(0, true);
         const std::size_t requestsBefore = service->requests().size();
         QPointer<Form2> closing = &form2();
@@ -267,9 +267,9 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 0);
         QVERIFY(!program->form2().isLoaded());
         for (int i = 0; i <= 199; ++i)
-            QCOMPARE(service::module1().DM_IDs[std::size_t(i)], 0);
-        QCOMPARE(service::module1().DM_IDs[200], 777);
-        QCOMPARE(service::module1().DM_Count, std::int16_t(3));
+            QCOMPARE(program->module1().DM_IDs[std::size_t(i)], 0);
+        QCOMPARE(program->module1().DM_IDs[200], 777);
+        QCOMPARE(program->module1().DM_Count, std::int16_t(3));
         QVERIFY(form1().isVisible());
         QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
         QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(!program->form3().isLoaded());
         QCOMPARE(form2().DM_List().count(), 4);
         QCOMPARE(form2().DM_List().item(0)->text(), QStringLiteral("one"));
-        QCOMPARE(service::module1().DM_IDs[0], 11);
+        QCOMPARE(program->module1().DM_IDs[0], 11);
         QVERIFY(control<QRadioButton>(form1(), "rcvd")->isChecked());
         QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
         QCOMPARE(form1().loginState().strUsername, QStringLiteral("alice"));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(control<QLineEdit>(form1(), "username")->text().isEmpty());
         QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
         QCOMPARE(form2().DM_List().count(), 4);
-        QCOMPARE(service::module1().DM_IDs[0], 11);
+        QCOMPARE(program->module1().DM_IDs[0], 11);
 
         form2().DM_List().setSelected(0, true);
         boxes->answerNext(platform::vbYes);
@@ -291,7 +291,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(program->form2().isLoaded() && form2().isVisible());
         QCOMPARE(boxes->texts(), QStringList(retrieved(2, "sent")));
-        QCOMPARE(service::module1().DM_IDs[0], 101);
+        QCOMPARE(program->module1().DM_IDs[0], 101);
         act(form2(), "Command1", QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(form2().DM_List().Selected(1));
     }

@@ -61,7 +61,7 @@ void renderDeletionUnderWay(Program &program, testing_support::LocalService &ser
     for (int row = 0; row < 12; ++row)
         list.DM_List().setSelected(row, true);
     const auto idOfRow = [&](int row) {
-        return std::to_string(service::module1().DM_IDs[std::size_t(row)]);
+        return std::to_string(program.module1().DM_IDs[std::size_t(row)]);
     };
     service.scriptNext("DELETE", "/direct_messages/destroy/" + idOfRow(5) + ".xml",
                        testing_support::answer(500, "<html>Internal error</html>"));
