@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 //   quit     (or the end of the input) stops it
 // Usage: quillory-bench-service [--delay-ms=D] [--cert=PEM --key=PEM]
 #include "bench/tools/ConnectionClock.h"
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
+#include "demo/LocalService.h"
 #include "platform/RequestSettings.h"
 #include "platform/XmlHttpRequest.h"
-#include "tests/support/LocalService.h"
 #include "tests/support/TestCertificate.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
+#include "demo/LocalService.h"
 #include "platform/XmlHttpRequest.h"
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/ExpectedTexts.h"
-#include "tests/support/LocalService.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>

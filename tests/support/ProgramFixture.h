@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Program.h"
+#include "demo/LocalService.h"
 #include "service/Module1.h"
-#include "tests/support/LocalService.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Program.h"
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
+#include "demo/LocalService.h"
 #include "service/DirectMessagesRequests.h"
 #include "service/ListReader.h"
 #include "service/Module1.h"
 #include "tests/support/CollectedRows.h"
-#include "tests/support/LocalService.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QProcess>

@@ -2,7 +2,7 @@
 // can be tried without an account elsewhere.
 
 #include "config/BuildConfig.h"
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 #include "tools/DemoAccount.h"
 #include "tools/DemoMailbox.h"
 

@@ -2,10 +2,10 @@
 // from the demo mailbox by a real sign-in to an in-process demo service.
 
 #include "app/Program.h"
+#include "demo/LocalService.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "service/Module1.h"
-#include "tests/support/LocalService.h"
 #include "tools/DemoAccount.h"
 #include "tools/DemoMailbox.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/BasicAuthorization.h"
+#include "demo/BasicAuthorization.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "tests/support/ConnectionFaults.h"
+#include "demo/ConnectionFaults.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,8 +1,8 @@
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 
-#include "tests/support/BasicAuthorization.h"
-#include "tests/support/ConnectionFaults.h"
-#include "tests/support/TlsHandshakeCounter.h"
+#include "demo/BasicAuthorization.h"
+#include "demo/ConnectionFaults.h"
+#include "demo/TlsHandshakeCounter.h"
 
 #include <httplib.h>
 #include <openssl/ssl.h>

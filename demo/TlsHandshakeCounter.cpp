@@ -1,4 +1,4 @@
-#include "tests/support/TlsHandshakeCounter.h"
+#include "demo/TlsHandshakeCounter.h"
 
 #include <openssl/ssl.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 
 #include <cstdint>
 #include <sstream>
