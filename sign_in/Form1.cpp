@@ -6,6 +6,7 @@
 #include "platform/FormSetUp.h"
 #include "platform/GatedControls.h"
 #include "platform/MessageBox.h"
+#include "platform/TextBreaks.h"
 #include "platform/XmlDocument.h"
 #include "service/AuthenticationCheck.h"
 #include "service/DirectMessagesRequests.h"
@@ -22,14 +23,15 @@ const QString advice() {
         "again.");
 }
 
-// A service's text is shown up to this many characters; a box laying out megabytes of it would
+// A service's text is shown up to this many UTF-16 units; a box laying out megabytes of it would
 // freeze the program.
 constexpr qsizetype kShownServiceText = 1000;
 
 QString shownServiceText(const QString &text) {
     if (text.size() <= kShownServiceText)
         return text;
-    return text.left(kShownServiceText) + QChar(0x2026);
+    // Cut where no character is split: half a surrogate pair would show as a stray sign.
+    return text.left(platform::characterStart(text, kShownServiceText)) + QChar(0x2026);
 }
 
 // Only the space character counts as a blank here.

@@ -248,6 +248,37 @@ private Q_SLOTS:
         QTest::newRow("unreadable rejection on first run")
             << answer(401, "<hash><request>/x</request></hash>")
             << QStringList({kCheckFailed, errorOccured(QString())});
+
+        // A long text is cut at 1,000 UTF-16 units, moved back to the start of the character the
+        // cut falls in.
+        const QString a998(998, QLatin1Char('a'));
+        const QString a999(999, QLatin1Char('a'));
+        const QString emoji = QStringLiteral("\U0001F600");
+        const QString ellipsis(QChar(0x2026));
+        const auto cut = [&](const QString &text, const QString &shown) {
+            return std::make_pair(answer(401, errorBody(text.toStdString())),
+                                  QStringList(errorOccured(shown)));
+        };
+        const std::vector<std::pair<const char *, std::pair<ScriptedResponse, QStringList>>> cuts{
+            {"surrogate pair across the cut",
+             cut(a999 + emoji + QStringLiteral("after"), a999 + ellipsis)},
+            {"surrogate pair before the cut",
+             cut(a998 + emoji + QStringLiteral("after"), a998 + emoji + ellipsis)},
+            {"surrogate pair ending the text at the cut", cut(a998 + emoji, a998 + emoji)},
+            {"accent after the cut", cut(a999 + QStringLiteral("e\u0301 after"), a999 + ellipsis)},
+            {"flag across the cut",
+             cut(a998 + QStringLiteral("\U0001F1EB\U0001F1F7"), a998 + ellipsis)},
+            // A cluster longer than the cut can never show whole: it is cut between its code
+            // points.
+            {"one letter with 2,000 marks",
+             cut(QStringLiteral("a") + QString(2000, QChar(0x0301)),
+                 QStringLiteral("a") + QString(999, QChar(0x0301)) + ellipsis)},
+            {"a word, then a letter with 2,000 marks",
+             cut(QStringLiteral("Over capacity: a") + QString(2000, QChar(0x0301)),
+                 QStringLiteral("Over capacity: a") + QString(984, QChar(0x0301)) + ellipsis)},
+        };
+        for (const auto &[name, row] : cuts)
+            QTest::newRow(name) << row.first << row.second;
     }
 
     void rejections() {
