@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/CommandGate.h"
+#include "platform/TextBreaks.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -36,9 +38,42 @@ QMessageBox::Icon iconFor(int style) {
     }
 }
 
-// A text can carry what the service sent, of any shape: a box taller than the screen would put
-// its buttons out of reach. Such a text scrolls inside the box instead.
-void keepButtonsOnScreen(QMessageBox &box) {
+// Puts `widget` where `old` is in `grid`, and takes `old` out of it.
+void replaceInGrid(QGridLayout &grid, QWidget &old, QWidget &widget) {
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid.getItemPosition(grid.indexOf(&old), &row, &column, &rowSpan, &columnSpan);
+    grid.removeWidget(&old);
+    grid.addWidget(&widget, row, column, rowSpan, columnSpan);
+}
+
+// The box's text in a label of its own that wraps inside the words of `breakable`, as wide as
+// `room` allows. The box's own label stays, hidden, with the text as given: what the box's text()
+// and its Copy return.
+QLabel &breakableLabel(QMessageBox &box, QGridLayout &grid, QLabel &label, const QString &breakable,
+                       QSize room) {
+    auto *shown = new QLabel(breakable, &box);
+    shown->setObjectName(QStringLiteral("quillory_msgbox_label"));
+    shown->setTextFormat(Qt::PlainText);
+    shown->setWordWrap(true);
+    shown->setFont(label.font());
+    shown->setAlignment(label.alignment());
+    shown->setContentsMargins(label.contentsMargins());
+    shown->setTextInteractionFlags(label.textInteractionFlags());
+    // Otherwise the box would take the width of one character, the narrowest the label can wrap
+    // to.
+    shown->setMinimumWidth(
+        std::min(room.width(), QFontMetrics(label.font()).horizontalAdvance(label.text())));
+    // Read out as given, without the breaks.
+    shown->setAccessibleName(label.text());
+    replaceInGrid(grid, label, *shown);
+    label.hide();
+    return *shown;
+}
+
+// A text can carry what the service sent, of any shape. A word wider than the box would run past
+// its edge, out of sight: it wraps inside itself instead. A box taller than the screen would put
+// its buttons out of reach: such a text scrolls inside the box instead.
+void keepTextInSight(QMessageBox &box) {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -46,21 +81,21 @@ void keepButtonsOnScreen(QMessageBox &box) {
         return;
     const QSize room = screen->availableGeometry().size() / 2;
     const QFontMetrics metrics(label->font());
-    const QRect natural = metrics.boundingRect(
-        QRect(0, 0, room.width(), 0), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const QString breakable = breakableText(label->text(), metrics, room.width() / 2);
+    QLabel &shown =
+        breakable == label->text() ? *label : breakableLabel(box, *grid, *label, breakable, room);
+
+    const QRect natural = metrics.boundingRect(QRect(0, 0, room.width(), 0),
+                                               Qt::TextWordWrap | Qt::TextExpandTabs, shown.text());
     if (natural.height() <= room.height())
         return;
-
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
-    grid->removeWidget(label);
     auto *area = new QScrollArea(&box);
     area->setObjectName(QStringLiteral("qt_msgbox_scrollarea"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setWidget(label);
+    replaceInGrid(*grid, shown, *area);
+    area->setWidget(&shown);
     area->setFixedSize(room);
-    grid->addWidget(area, row, column, rowSpan, columnSpan);
 }
 
 } // namespace
@@ -86,7 +121,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString &text, int style) {
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
-    keepButtonsOnScreen(*box);
+    keepTextInSight(*box);
     return box;
 }
 

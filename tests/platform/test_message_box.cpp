@@ -1,13 +1,45 @@
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// A full block paints a solid rectangle from its descent to its ascent: no other glyph does.
+constexpr char16_t fullBlock = u'\u2588';
+
+// Whether `image` holds a dark rectangle `size` large.
+bool holdsSolidBlock(const QImage &image, QSize size) {
+    QList<QList<int>> runs(image.height()); // for each line, the dark run ending at each column
+    for (int y = 0; y < image.height(); ++y) {
+        runs[y].resize(image.width());
+        for (int x = 0; x < image.width(); ++x) {
+            const bool dark = qGray(image.pixel(x, y)) < 80;
+            runs[y][x] = dark ? (x > 0 ? runs[y][x - 1] : 0) + 1 : 0;
+        }
+    }
+    for (int x = 0; x < image.width(); ++x) {
+        int tall = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            tall = runs[y][x] >= size.width() ? tall + 1 : 0;
+            if (tall >= size.height())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 class TestMessageBox : public QObject {
     Q_OBJECT
@@ -65,6 +97,12 @@ private Q_SLOTS:
         QTest::newRow("a thousand characters without a blank") << QString(1000, QLatin1Char('w'));
         QTest::newRow("a thousand words") << QStringLiteral("word ").repeated(1000);
         QTest::newRow("a thousand line breaks") << QStringLiteral("\n").repeated(1000);
+        // Many of these marks have no glyph in the font and are drawn side by side: one
+        // character far wider than the box.
+        QString marks = QStringLiteral("a");
+        for (int i = 0; i < 1000; ++i)
+            marks += QChar(0x0300 + i % 0x70);
+        QTest::newRow("one letter with a thousand marks") << marks;
     }
 
     void boxWithItsButtonFitsTheScreen() {
@@ -80,6 +118,53 @@ private Q_SLOTS:
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         box->move(screen.topLeft());
         QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    }
+
+    // A text without a blank, wider than any box, wraps inside itself: its last character is
+    // painted inside the box (scrolled to, when the text is taller than the box lets it be).
+    void unbrokenTextShowsToItsLastCharacter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a thousand letters") << QString(999, QLatin1Char('a')) + QChar(fullBlock);
+        QTest::newRow("a thousand wide letters after a line")
+            << QStringLiteral("Error occured: ") + QString(999, QLatin1Char('W')) +
+                   QChar(fullBlock);
+        QString marks = QStringLiteral("a");
+        for (int i = 0; i < 998; ++i)
+            marks += QChar(0x0300 + i % 0x70);
+        QTest::newRow("a letter with marks wider than the box") << marks + QChar(fullBlock);
+        QTest::newRow("an address") << QStringLiteral("https://example.org/") +
+                                           QStringLiteral("a1b2c3d4").repeated(60) +
+                                           QChar(fullBlock);
+    }
+
+    void unbrokenTextShowsToItsLastCharacter() {
+        QFETCH(QString, text);
+        const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(text, 16);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QRect screen = box->screen()->availableGeometry();
+        QVERIFY(box->width() <= screen.width() && box->height() <= screen.height());
+        if (auto *area = box->findChild<QScrollArea *>(QStringLiteral("qt_msgbox_scrollarea")))
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+
+        const QFontMetrics metrics(box->font());
+        const QSize block(metrics.horizontalAdvance(QChar(fullBlock)) - 2,
+                          (metrics.ascent() + metrics.descent()) / 2);
+        QVERIFY2(holdsSolidBlock(box->grab().toImage(), block), "the last character is not shown");
+
+        // The box still holds the text as given, and a screen reader reads it so from whichever
+        // label shows it.
+        QCOMPARE(box->text(), text);
+        bool readOut = false;
+        const auto labels = box->findChildren<QLabel *>();
+        for (QLabel *label : labels) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(shown);
+            readOut = readOut || shown->text(QAccessible::Name) == text;
+        }
+        QVERIFY(readOut);
     }
 };
 
