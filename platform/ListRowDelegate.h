@@ -5,7 +5,8 @@
 namespace platform {
 
 // Draws each row of a ListBox one line high and as wide as the list's scroll width, and shows the
-// row's whole text as its tool tip. The row's stored text is never changed.
+// row's text as its tool tip, as much of it as the screen holds. The row's stored text is never
+// changed.
 class ListRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     int rowWidth_ = 0;

@@ -7,6 +7,7 @@
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/WindowDriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -61,6 +62,52 @@ QLabel *shownToolTip() {
     return nullptr;
 }
 
+// `text` as a list document holds it: escaped, each line break a character reference.
+QString asWritten(const QString &text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+}
+
+// Words and blanks, `units` long.
+QString words(qsizetype units) {
+    QString text;
+    for (int i = 0; text.size() < units; ++i)
+        text += QStringLiteral("lorem%1 ipsum dolor ").arg(i % 10);
+    text.truncate(units);
+    return text;
+}
+
+// One letter carrying 2,000 combining marks, all of the common ones in turn: many have no glyph
+// in the list's font and are drawn side by side, so that this one cluster is wider than a row.
+QString letterWithStackedMarks() {
+    QString text = QStringLiteral("a");
+    for (int i = 0; i < 2000; ++i)
+        text += QChar(0x0300 + i % 0x70);
+    return text;
+}
+
+// The columns of `list`'s viewport where row `row` is painted dark: glyphs are black, the check
+// box's border and the focus frame lighter.
+QList<int> darkColumns(platform::ListBox &list, int row) {
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect rect = list.visualItemRect(list.item(row)) & shot.rect();
+    QList<int> columns;
+    for (int x = 0; x < shot.width(); ++x) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (qGray(shot.pixel(x, y)) < 80) {
+                columns << x;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// Every character but blanks and line breaks, which a tool tip may wrap at.
+QString withoutBlanks(QString text) {
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
 } // namespace
 
 class TestMessageList : public QObject, private ProgramFixture {
@@ -74,6 +121,29 @@ class TestMessageList : public QObject, private ProgramFixture {
         for (int i = 0; i < form2().DM_List().count(); ++i)
             out << form2().DM_List().Selected(i);
         return out;
+    }
+
+    // The list of a sign-in whose page holds `texts`, as written in the document, and with no
+    // row current or selected.
+    platform::ListBox &listOf(const QStringList &texts) {
+        service->scriptNext("GET", "/direct_messages.xml",
+                            testing_support::answer(200, listWithRawTexts(texts)));
+        signIn(*program);
+        platform::ListBox &list = form2().DM_List();
+        if (!QTest::qWaitForWindowExposed(&form2()))
+            qWarning("the list window was not shown");
+        list.selectionModel()->setCurrentIndex(list.model()->index(0, 0),
+                                               QItemSelectionModel::NoUpdate);
+        list.clearSelection();
+        return list;
+    }
+
+    // The tool tip shown for row `row` with the pointer over it.
+    static QLabel *hover(platform::ListBox &list, int row) {
+        const QPoint at(80, list.visualItemRect(list.item(row)).center().y());
+        QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list.viewport(), &event);
+        return shownToolTip();
     }
 
 private Q_SLOTS:
@@ -465,14 +535,27 @@ private Q_SLOTS:
         QLabel *tip = shownToolTip();
         QVERIFY(tip);
 
-        // Each line break, a CR LF pair being one, starts a new line of the tip.
+        // Each line break, a CR LF pair being one, starts a new line of the tip; a line that is
+        // too long wraps into several, leaving out only blanks at the wraps.
         QTextDocument shown;
         shown.setHtml(tip->text());
         QString expected = stored;
         expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
             .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        QCOMPARE(shown.toPlainText(), expected);
+        const QStringList tipLines = shown.toPlainText().split(QLatin1Char('\n'));
+        qsizetype next = 0;
+        for (const QString &line : expected.split(QLatin1Char('\n'))) {
+            QVERIFY(next < tipLines.size());
+            QString joined = tipLines.at(next++);
+            if (joined == line)
+                continue;
+            while (withoutBlanks(joined).size() < withoutBlanks(line).size() &&
+                   next < tipLines.size())
+                joined += tipLines.at(next++);
+            QCOMPARE(withoutBlanks(joined), withoutBlanks(line));
+        }
+        QCOMPARE(next, tipLines.size());
         // Wrapped to a readable width, whole, and on the screen.
         const QFontMetrics metrics(tip->font());
         QVERIFY(tip->wordWrap());
@@ -491,6 +574,115 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(list.viewport(), &hoverOther);
         QTRY_COMPARE(QToolTip::text().contains(QStringLiteral("short")), true);
         QToolTip::hideText();
+    }
+
+    // However long or tall a text, its row's tip fits the screen and is on it, showing as much as
+    // the screen holds, cut with "…"; a screen reader still reads the whole text from the row.
+    void toolTipOfAnyTextFitsTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QString lines;
+        for (int i = 0; i < 10000; ++i)
+            lines += QStringLiteral("line %1\n").arg(i);
+        QTest::newRow("10,000 lines") << lines << true;
+        QTest::newRow("a 150,000-character word") << QString(150000, QLatin1Char('w')) << true;
+        QString longLines;
+        for (int i = 0; i < 700; ++i)
+            longLines += QString(200, QLatin1Char(char('a' + i % 26))) + QLatin1Char('\n');
+        QTest::newRow("700 lines of 200 characters") << longLines << true;
+        QTest::newRow("150 KB of words") << words(150000) << true;
+        QTest::newRow("a cluster wider than the screen") << letterWithStackedMarks() << false;
+    }
+
+    void toolTipOfAnyTextFitsTheScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        platform::ListBox &list =
+            listOf({QStringLiteral("short"), asWritten(text), QStringLiteral("last")});
+        QCOMPARE(list.item(1)->text(), text);
+
+        QLabel *tip = hover(list, 1);
+        QVERIFY2(tip, "no tool tip");
+        const QRect screen = list.screen()->geometry();
+        const QRect placed = tip->frameGeometry();
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("a %1x%2 tip at %3,%4")
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())));
+        QVERIFY(tip->heightForWidth(tip->width()) <= tip->height());
+
+        QTextDocument shown;
+        shown.setHtml(tip->text());
+        QString plain = shown.toPlainText();
+        QCOMPARE(plain.endsWith(QChar(0x2026)), cut);
+        if (cut) {
+            plain.chop(1);
+            QVERIFY2(tip->height() > screen.height() * 3 / 4,
+                     qPrintable(QString::number(tip->height())));
+        }
+        QVERIFY(withoutBlanks(text).startsWith(withoutBlanks(plain)));
+        if (!cut)
+            QCOMPARE(withoutBlanks(plain), withoutBlanks(text));
+
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(&list);
+        QVERIFY(rows && rows->child(1));
+        QVERIFY(rows->child(1)->text(QAccessible::Name) == text);
+        QToolTip::hideText();
+    }
+
+    // Cutting a long text before it is laid out changes nothing on the screen: a row of 150 KB
+    // paints exactly as a row of its first characters that are a little wider than the row, and
+    // ends at the extent with "…".
+    void rowOf150KbPaintsAsItsStart() {
+        const QString text = words(150000);
+        signIn(*program);
+        const QFontMetrics metrics(form2().DM_List().font());
+        const int extent = form2().listExtent();
+        form2().close();
+        qsizetype length = 1;
+        while (metrics.horizontalAdvance(text.left(length)) < extent + 30)
+            ++length;
+        platform::ListBox &list = listOf({QStringLiteral("short"), text, text.left(length)});
+        QCOMPARE(list.item(1)->text().size(), qsizetype(150000));
+
+        const auto rowImage = [&](int row) {
+            return list.viewport()->grab().toImage().copy(list.visualItemRect(list.item(row)));
+        };
+        QScrollBar *bar = list.horizontalScrollBar();
+        for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            QVERIFY2(rowImage(1) == rowImage(2), qPrintable(QString::number(value)));
+        }
+        // Fully right, the ellipsis ends the row within a letter or two of the extent.
+        const QList<int> atRight = darkColumns(list, 1);
+        QVERIFY(!atRight.isEmpty());
+        const int end = atRight.last() + bar->value();
+        QVERIFY2(end < extent && end > extent - 3 * metrics.maxWidth(),
+                 qPrintable(QStringLiteral("ends at %1 of %2").arg(end).arg(extent)));
+    }
+
+    // A letter with 2,000 marks is one cluster, wider than the row: it shows cut between its code
+    // points as far as the extent goes, not as a lone "…".
+    void clusterWiderThanTheRowShowsAsFarAsTheExtent() {
+        platform::ListBox &list = listOf(
+            {QStringLiteral("short"), asWritten(letterWithStackedMarks()), QStringLiteral("last")});
+        QCOMPARE(list.item(1)->text(), letterWithStackedMarks());
+        const QFontMetrics metrics(list.font());
+        QScrollBar *bar = list.horizontalScrollBar();
+        bar->setValue(0);
+        const QList<int> atLeft = darkColumns(list, 1);
+        QVERIFY(!atLeft.isEmpty());
+        // Painted across the visible row, not only where its text starts.
+        QVERIFY2(atLeft.last() > list.viewport()->width() - 2 * metrics.maxWidth(),
+                 qPrintable(QString::number(atLeft.last())));
+        bar->setValue(bar->maximum());
+        const QList<int> atRight = darkColumns(list, 1);
+        QVERIFY2(!atRight.isEmpty(), "nothing painted at the end of the row");
+        const int end = atRight.last() + bar->value();
+        const int extent = form2().listExtent();
+        QVERIFY2(end < extent && end > extent - 3 * metrics.maxWidth(),
+                 qPrintable(QStringLiteral("ends at %1 of %2").arg(end).arg(extent)));
     }
 
     void extentAtCommonDensities_data() {
