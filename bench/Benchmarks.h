@@ -8,6 +8,7 @@ void registerDeletionBenchmarks(const Context &context);
 void registerSignInBenchmarks(const Context &context);
 void registerStartUpBenchmarks(const Context &context);
 void registerSoakBenchmark(const Context &context);
+void registerListScrollBenchmark(const Context &context);
 
 // The soak's cycles, in the process the soak benchmark starts for them: prints its figures as
 // "soak KEY VALUE" lines and returns the process's exit code.

@@ -246,6 +246,20 @@ void printSoak() {
                 *value("soak.end_MB"));
 }
 
+void printListScrolling() {
+    heading("Scrolling a list of 200 messages of 150 KB, offscreen in this process");
+    const auto presses = value("list-scroll.presses");
+    if (!presses)
+        return;
+    std::printf("  %.0f presses of each key, in turns; from the key press to the list painted\n",
+                *presses);
+    std::printf("  %-10s %10s %10s\n", "key", "median ms", "max ms");
+    for (const auto &[label, key] : std::vector<std::pair<const char *, std::string>>{
+             {"End", "end"}, {"Page Up", "page_up"}, {"Home", "home"}})
+        std::printf("  %-10s %10.2f %10.2f\n", label, *value("list-scroll." + key + "_ms"),
+                    *value("list-scroll." + key + "_max_ms"));
+}
+
 void printTargets() {
     heading("Targets");
     const DeletionFigures *program = deletion(kDelayMs, "program");
@@ -321,6 +335,9 @@ void printTargets() {
         std::printf("  [MISS] the soak ran fewer than 1,000 cycles\n");
     }
 
+    target("list of 200 rows of 150 KB: End, Page Up, Home each within 50 ms",
+           value("list-scroll.slowest_key_ms"), 50, true, "%.2f ms", " (the slowest median)");
+
     for (const std::string &failure : results().failures) {
         ++missed;
         std::printf("  [SKIP] %s\n", failure.c_str());
@@ -355,6 +372,7 @@ int printSummary(const Context &context) {
     printSignIn();
     printStartUp();
     printSoak();
+    printListScrolling();
     printTargets();
     writeSweep(context);
     std::fflush(stdout);

@@ -73,6 +73,7 @@ int main(int argc, char *argv[]) {
     bench::registerSignInBenchmarks(context);
     bench::registerStartUpBenchmarks(context);
     bench::registerSoakBenchmark(context);
+    bench::registerListScrollBenchmark(context);
     benchmark::RunSpecifiedBenchmarks();
     bench::releaseSignInPage();
     const int missed = bench::printSummary(context);
