@@ -24,18 +24,20 @@ qsizetype nextCodePoint(QStringView text, qsizetype position) {
     return position + 1;
 }
 
-// Appends `cluster`, a zero-width space between its code points when it is wider than `widest`.
+// Appends `cluster`, in pieces at most `widest` pixels wide, one a line, when it is wider: a line
+// can break before a mark only where the text itself breaks it.
 void appendCluster(QString &out, QStringView cluster, const QFontMetrics &metrics, int widest) {
     if (cluster.size() < 2 || metrics.horizontalAdvance(cluster.toString()) <= widest) {
         out += cluster;
         return;
     }
-    for (qsizetype i = 0; i < cluster.size();) {
-        const qsizetype next = nextCodePoint(cluster, i);
-        if (i > 0)
-            out += QChar(zeroWidthSpace);
-        out += cluster.mid(i, next - i);
-        i = next;
+    for (qsizetype from = 0; from < cluster.size();) {
+        if (from > 0)
+            out += QLatin1Char('\n');
+        const QStringView rest = cluster.mid(from);
+        const qsizetype piece = codePointsWithin(rest, QString(), metrics, widest);
+        out += rest.left(piece);
+        from += piece;
     }
 }
 

@@ -19,8 +19,9 @@ qsizetype codePointsWithin(QStringView text, const QString &suffix, const QFontM
                            int width);
 
 // `text` with a zero-width space between the grapheme clusters of every run without a break
-// opportunity that is wider than `widest` pixels, and between the code points of a cluster that
-// is wider on its own, so that a label wrapping at word boundaries wraps such a run inside itself.
+// opportunity that is wider than `widest` pixels, so that a label wrapping at word boundaries
+// wraps such a run inside itself. A cluster wider on its own (a letter with hundreds of marks) is
+// put on lines of its own, cut between code points: no break opportunity can come before a mark.
 QString breakableText(const QString &text, const QFontMetrics &metrics, int widest);
 
 } // namespace platform

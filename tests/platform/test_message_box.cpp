@@ -153,13 +153,17 @@ private Q_SLOTS:
         QVERIFY2(holdsSolidBlock(box->grab().toImage(), block), "the last character is not shown");
 
         // The box still holds the text as given, and a screen reader reads it so from whichever
-        // label shows it.
+        // label shows it. Nothing in that label is wider than the label.
         QCOMPARE(box->text(), text);
         bool readOut = false;
         const auto labels = box->findChildren<QLabel *>();
         for (QLabel *label : labels) {
             if (!label->isVisible() || label->text().isEmpty())
                 continue;
+            QVERIFY2(label->minimumSizeHint().width() <= label->width(),
+                     qPrintable(QStringLiteral("%1 in %2")
+                                    .arg(label->minimumSizeHint().width())
+                                    .arg(label->width())));
             QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(label);
             QVERIFY(shown);
             readOut = readOut || shown->text(QAccessible::Name) == text;
