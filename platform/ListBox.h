@@ -10,7 +10,7 @@ class ListRowDelegate;
 // with a horizontal extent: every row is `extent` pixels wide (at least as wide as the list), so
 // scrolling sideways reveals its text up to the extent; text beyond it is cut with an ellipsis.
 // Rows are one line high, a line break inside a text showing as a mark, and each row's tool tip
-// holds its whole text.
+// holds its text, as much of it as the screen holds.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
