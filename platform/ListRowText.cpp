@@ -2,6 +2,7 @@
 
 #include "platform/TextBreaks.h"
 
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -149,16 +150,10 @@ private:
 } // namespace
 
 QString oneLineText(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype start = 0;;) {
-        const qsizetype end = lineEnd(text, start);
-        out += QStringView(text).mid(start, end - start);
-        if (end == text.size())
-            return out;
-        out += QChar(lineBreakMark);
-        start = nextLineStart(text, end);
-    }
+    // The breaks isLineBreak() knows, a CR LF pair as one (\R would also take VT and FF).
+    static const QRegularExpression breaks(
+        QStringLiteral("\\r\\n|[\\r\\n\\x{85}\\x{2028}\\x{2029}]"));
+    return QString(text).replace(breaks, QString(QChar(lineBreakMark)));
 }
 
 QString rowStart(const QString &text, const QFontMetrics &metrics, int rowWidth) {
