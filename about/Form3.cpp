@@ -3,9 +3,9 @@
 #include "ui_Form3.h"
 
 #include "config/BuildConfig.h"
-#include "platform/FormSetUp.h"
-#include "platform/GatedControls.h"
-#include "platform/ShellExecute.h"
+#include "platform/widgets/FormSetUp.h"
+#include "platform/widgets/GatedControls.h"
+#include "platform/widgets/ShellExecute.h"
 
 namespace {
 

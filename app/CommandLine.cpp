@@ -3,7 +3,7 @@
 
 #include "app/CommandLine.h"
 
-#include "platform/RequestLog.h"
+#include "platform/net/RequestLog.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

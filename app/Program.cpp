@@ -1,9 +1,10 @@
 #include "app/Program.h"
 
-#include "platform/FirstFrame.h"
-#include "platform/FixedWindow.h"
-#include "platform/MessageBox.h"
-#include "platform/TransportLoader.h"
+#include "platform/net/TransportLoader.h"
+#include "platform/widgets/FirstFrame.h"
+#include "platform/widgets/FixedWindow.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/RequestWait.h"
 
 Program::Program(const QString &serviceRoot)
     : form1_(serviceRoot, module1_),
@@ -11,6 +12,8 @@ Program::Program(const QString &serviceRoot)
       form3_([this] { return new Form3(form1_); }) {
     // The icon and logo sit in a static library: without a reference the linker drops them.
     Q_INIT_RESOURCE(resources);
+    // While a request waits, the windows repaint and nothing of the program's can act.
+    platform::RequestWait::install();
     form1_.setMessageRows([this]() -> service::MessageRows & { return form2_.get(); });
     QObject::connect(&form1_, &Form1::signedIn, &form1_,
                      [this] { platform::showCentred(form2_.get()); });

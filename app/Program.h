@@ -2,7 +2,7 @@
 
 #include "about/Form3.h"
 #include "messages/Form2.h"
-#include "platform/FormSlot.h"
+#include "platform/widgets/FormSlot.h"
 #include "service/Module1.h"
 #include "sign_in/Form1.h"
 

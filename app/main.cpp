@@ -2,7 +2,7 @@
 #include "app/NoDisplayExit.h"
 #include "app/Program.h"
 #include "config/BuildConfig.h"
-#include "platform/ProgramExit.h"
+#include "platform/widgets/ProgramExit.h"
 
 #include <QApplication>
 

@@ -6,9 +6,9 @@
 #include "bench/Benchmarks.h"
 
 #include "bench/Peers.h"
-#include "platform/ListBox.h"
-#include "platform/RequestSettings.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/net/RequestSettings.h"
+#include "platform/net/XmlHttpRequest.h"
+#include "platform/widgets/ListBox.h"
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"

@@ -3,7 +3,7 @@
 // Home is timed from the key press to the list painted again, in turns.
 #include "bench/Benchmarks.h"
 
-#include "platform/ListBox.h"
+#include "platform/widgets/ListBox.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"
 

@@ -7,10 +7,10 @@
 
 #include "bench/Peers.h"
 
-#include "platform/ListBox.h"
-#include "platform/RequestSettings.h"
-#include "platform/XmlDocument.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/net/RequestSettings.h"
+#include "platform/net/XmlHttpRequest.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/xml/XmlDocument.h"
 #include "service/Module1.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"

@@ -1,7 +1,7 @@
 // The document object on any text: loading, then every access the readers make, including the
 // missing node one past the end of each list.
 #include "fuzz/FuzzInput.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 using fuzz_input::require;
 

@@ -1,9 +1,9 @@
 #include "messages/BulkDeletion.h"
 
 #include "messages/Form2.h"
-#include "platform/LauncherProgress.h"
-#include "platform/ListBox.h"
-#include "platform/MessageBox.h"
+#include "platform/widgets/LauncherProgress.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/MessageBox.h"
 #include "service/Module1.h"
 #include "sign_in/Form1.h"
 

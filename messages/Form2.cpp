@@ -4,12 +4,12 @@
 
 #include "messages/BulkDeletion.h"
 #include "messages/ListExtent.h"
-#include "platform/FormSetUp.h"
-#include "platform/GatedControls.h"
-#include "platform/ListBox.h"
-#include "platform/MessageBox.h"
-#include "platform/Screen.h"
-#include "platform/SendMessage.h"
+#include "platform/widgets/FormSetUp.h"
+#include "platform/widgets/GatedControls.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/Screen.h"
+#include "platform/widgets/SendMessage.h"
 #include "service/Module1.h"
 #include "sign_in/Form1.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Form.h"
+#include "platform/widgets/Form.h"
 #include "service/MessageRows.h"
 
 #include <cstdint>

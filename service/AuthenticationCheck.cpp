@@ -1,6 +1,6 @@
 #include "service/AuthenticationCheck.h"
 
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace service {
 

@@ -1,7 +1,7 @@
 #include "service/DirectMessagesRequests.h"
 
-#include "platform/XmlDocument.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/net/XmlHttpRequest.h"
+#include "platform/xml/XmlDocument.h"
 #include "service/MessageId.h"
 
 namespace service {

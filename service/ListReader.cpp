@@ -1,6 +1,6 @@
 #include "service/ListReader.h"
 
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "service/MessageId.h"
 
 #include <limits>

@@ -2,12 +2,12 @@
 
 #include "ui_Form1.h"
 
-#include "platform/ClassicFonts.h"
-#include "platform/FormSetUp.h"
-#include "platform/GatedControls.h"
-#include "platform/MessageBox.h"
-#include "platform/TextBreaks.h"
-#include "platform/XmlDocument.h"
+#include "platform/widgets/ClassicFonts.h"
+#include "platform/widgets/FormSetUp.h"
+#include "platform/widgets/GatedControls.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/widgets/TextBreaks.h"
+#include "platform/xml/XmlDocument.h"
 #include "service/AuthenticationCheck.h"
 #include "service/DirectMessagesRequests.h"
 #include "service/ListReader.h"

@@ -12,8 +12,8 @@
 // Usage: quillory-bench-first-sign-in ROOT CA_FILE
 #include "app/Program.h"
 #include "bench/tools/ResidentMappings.h"
-#include "platform/ListBox.h"
-#include "platform/RequestSettings.h"
+#include "platform/net/RequestSettings.h"
+#include "platform/widgets/ListBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,9 +7,9 @@
 // Authorization header; without the option nothing is written.
 
 #include "app/CommandLine.h"
-#include "platform/ListBox.h"
 #include "platform/MessageBoxStyle.h"
-#include "platform/RequestSettings.h"
+#include "platform/net/RequestSettings.h"
+#include "platform/widgets/ListBox.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/WindowDriver.h"

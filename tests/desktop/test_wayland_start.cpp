@@ -3,7 +3,7 @@
 // Qt's title bar asks to maximise it, and closing it ends the program.
 
 #include "app/Program.h"
-#include "platform/ProgramExit.h"
+#include "platform/widgets/ProgramExit.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "demo/LocalService.h"
-#include "platform/RequestSettings.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/net/RequestSettings.h"
+#include "platform/net/RequestWaiting.h"
+#include "platform/net/XmlHttpRequest.h"
 #include "tests/support/TestCertificate.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,12 @@ using testing_support::StoredMessage;
 using testing_support::TestCertificate;
 
 namespace {
+
+// The request object alone, with no windows: a wait that runs the event loop, as the windows'
+// own does, so that timers fire while a request waits.
+struct EventLoopWait final : platform::RequestWaiting {
+    void keepAlive() override { QCoreApplication::processEvents(); }
+};
 
 const QString kUser = QStringLiteral("alice");
 const QString kPassword = QStringLiteral("wonderland");
@@ -112,6 +119,7 @@ private:
 };
 
 void TestRequest::initTestCase() {
+    platform::setRequestWaiting([] { return std::make_unique<EventLoopWait>(); });
     certificates_[QStringLiteral("loopback")] = std::make_unique<TestCertificate>(
         QStringLiteral("/CN=127.0.0.1"), QStringLiteral("IP:127.0.0.1"));
     certificates_[QStringLiteral("otherHost")] = std::make_unique<TestCertificate>(

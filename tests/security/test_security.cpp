@@ -1,5 +1,5 @@
-#include "platform/ListBox.h"
-#include "platform/RequestSettings.h"
+#include "platform/net/RequestSettings.h"
+#include "platform/widgets/ListBox.h"
 #include "service/AuthenticationCheck.h"
 #include "service/ListReader.h"
 #include "service/Module1.h"

@@ -1,5 +1,5 @@
 #include "demo/LocalService.h"
-#include "platform/XmlHttpRequest.h"
+#include "platform/net/XmlHttpRequest.h"
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -1,6 +1,6 @@
 #include "tests/support/MessageBoxRecorder.h"
 
-#include "platform/MessageBox.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <QStringList>
 

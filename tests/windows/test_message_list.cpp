@@ -1,6 +1,6 @@
 #include "messages/ListExtent.h"
-#include "platform/ListBox.h"
-#include "platform/SendMessage.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/SendMessage.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

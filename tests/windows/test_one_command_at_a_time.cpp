@@ -1,4 +1,4 @@
-#include "platform/ListBox.h"
+#include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

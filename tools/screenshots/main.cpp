@@ -3,8 +3,8 @@
 
 #include "app/Program.h"
 #include "demo/LocalService.h"
-#include "platform/ListBox.h"
-#include "platform/MessageBox.h"
+#include "platform/widgets/ListBox.h"
+#include "platform/widgets/MessageBox.h"
 #include "service/Module1.h"
 #include "tools/DemoAccount.h"
 #include "tools/DemoMailbox.h"

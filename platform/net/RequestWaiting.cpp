@@ -1,0 +1,23 @@
+#include "platform/net/RequestWaiting.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+RequestWaitingFactory &factory() {
+    static RequestWaitingFactory installed;
+    return installed;
+}
+
+} // namespace
+
+void setRequestWaiting(RequestWaitingFactory make) {
+    factory() = std::move(make);
+}
+
+std::unique_ptr<RequestWaiting> startRequestWaiting() {
+    return factory() ? factory()() : nullptr;
+}
+
+} // namespace platform

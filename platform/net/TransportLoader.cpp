@@ -1,0 +1,69 @@
+#include "platform/net/TransportLoader.h"
+
+#include "config/BuildConfig.h"
+#include "platform/Failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace platform {
+namespace {
+
+QString programDirectory() {
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe"))
+        .canonicalFilePath()
+        .section(QLatin1Char('/'), 0, -2);
+}
+
+// Only from where the program itself lies: beside it as installed, or, for a program inside the
+// build tree, where that tree built the module. An installed program never looks into the tree.
+QStringList candidates() {
+    const QString directory = programDirectory();
+    QStringList paths{QDir::cleanPath(directory + QLatin1Char('/') +
+                                      QStringLiteral(QUILLORY_TRANSPORT_FROM_PROGRAM_DIR))};
+    const QString buildTree = QStringLiteral(QUILLORY_BUILD_TREE);
+    if (directory == buildTree || directory.startsWith(buildTree + QLatin1Char('/')))
+        paths << QStringLiteral(QUILLORY_BUILD_TREE_TRANSPORT);
+    return paths;
+}
+
+Transport *load() {
+    for (const QString &path : candidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary module(path);
+        if (!module.load())
+            continue;
+        // The module stays loaded for the life of the process.
+        if (auto entry =
+                reinterpret_cast<QuilloryTransportEntry>(module.resolve("quillory_transport"))) {
+            if (Transport *loaded = entry())
+                return loaded;
+        }
+    }
+    return nullptr;
+}
+
+Transport *loaded() {
+    static Transport *const instance = load();
+    return instance;
+}
+
+} // namespace
+
+Transport &transport() {
+    Transport *instance = loaded();
+    if (instance == nullptr)
+        throw Failure("the HTTP transport could not be loaded");
+    return *instance;
+}
+
+void preloadTransport() noexcept {
+    (void)loaded();
+}
+
+} // namespace platform

@@ -1,0 +1,313 @@
+#include "platform/net/curl/CurlTransport.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <chrono>
+#include <new>
+
+namespace platform::curl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting exchange hands control back to its caller.
+constexpr std::chrono::milliseconds kAliveInterval{15};
+
+} // namespace
+
+// What one exchange has received. Its callbacks run inside libcurl, so none of them may throw.
+struct CurlTransport::Exchange {
+    std::string body;
+    // libcurl's own account of a failure, which names the host or the certificate problem.
+    char error[CURL_ERROR_SIZE] = {};
+    std::size_t headerBytes = 0;
+    std::size_t limit = 0;
+    Clock::time_point lastByte = Clock::now();
+    std::chrono::milliseconds stallTimeout{0};
+    bool overLimit = false;
+    bool stalled = false;
+    bool outOfMemory = false;
+    int sends = 0;
+    bool resendRefused = false;
+
+    static size_t receiveBody(char *data, size_t size, size_t count, void *self) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        const size_t bytes = size * count;
+        exchange->lastByte = Clock::now();
+        if (bytes > exchange->limit - exchange->body.size()) {
+            exchange->overLimit = true;
+            return 0;
+        }
+        try {
+            exchange->body.append(data, bytes);
+        } catch (const std::bad_alloc &) {
+            exchange->outOfMemory = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    static size_t receiveHeader(char *, size_t size, size_t count, void *self) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        const size_t bytes = size * count;
+        exchange->lastByte = Clock::now();
+        // libcurl keeps every header line it is sent: an endless head must end too.
+        exchange->headerBytes += bytes;
+        if (exchange->headerBytes > exchange->limit) {
+            exchange->overLimit = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    // Called each time libcurl is about to send the request, a resend on a new connection included.
+    static int beforeSend(void *self, char *, char *, int, int) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        if (++exchange->sends == 1)
+            return CURL_PREREQFUNC_OK;
+        exchange->resendRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+        auto *exchange = static_cast<Exchange *>(self);
+        if (Clock::now() - exchange->lastByte > exchange->stallTimeout) {
+            exchange->stalled = true;
+            return 1;
+        }
+        return 0;
+    }
+};
+
+CurlTransport::CurlTransport() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share_.reset(curl_share_init());
+    easy_.reset(curl_easy_init());
+    multi_.reset(curl_multi_init());
+    if (share_) {
+        // Every exchange runs on one thread, so the share handle needs no locks.
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+}
+
+CurlTransport::~CurlTransport() {
+    multi_.reset();
+    easy_.reset();
+    share_.reset();
+    curl_global_cleanup();
+}
+
+void CurlTransport::dropConnections() {
+    // The multi handle owns the connection cache: a new one starts with no connection.
+    multi_.reset(curl_multi_init());
+}
+
+void CurlTransport::closeKeptConnections() {
+    assert(inFlight_ == nullptr && "connections closed under the exchange in flight");
+    if (inFlight_ == nullptr)
+        dropConnections();
+}
+
+// libcurl 8.0 and later refuse to reuse a cached connection with input pending; 7.88, Debian 12's,
+// reuses it and reads the stray as the next answer.
+bool CurlTransport::keptConnectionSpoke() const {
+    for (const curl_socket_t socket : openSockets_) {
+        pollfd watched{socket, POLLIN | POLLPRI | POLLRDHUP, 0};
+        if (::poll(&watched, 1, 0) != 0)
+            return true;
+    }
+    return false;
+}
+
+curl_socket_t CurlTransport::openSocket(void *self, curlsocktype, curl_sockaddr *address) {
+    // Once the request has gone out, a new connection can only be for sending it again.
+    Exchange *exchange = static_cast<CurlTransport *>(self)->inFlight_;
+    if (exchange != nullptr && exchange->sends > 0) {
+        exchange->resendRefused = true;
+        return CURL_SOCKET_BAD;
+    }
+    const curl_socket_t socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD)
+        static_cast<CurlTransport *>(self)->openSockets_.insert(socket);
+    return socket;
+}
+
+int CurlTransport::closeSocket(void *self, curl_socket_t socket) {
+    static_cast<CurlTransport *>(self)->openSockets_.erase(socket);
+    return ::close(socket);
+}
+
+bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange) {
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
+    if (transfer.method == "GET")
+        ok &= curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    else if (transfer.method == "HEAD")
+        ok &= curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    else
+        ok &= curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str()) == CURLE_OK;
+
+    // libcurl builds the Authorization header from these and sends it with the first request.
+    ok &= curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_USERNAME, transfer.user.c_str()) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PASSWORD, transfer.password.c_str()) == CURLE_OK;
+
+    ok &= curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+    // CURLOPT_CAINFO takes the place of the bundle file only; the system's hashed certificate
+    // directory (CURLOPT_CAPATH, /etc/ssl/certs on Debian's build) is still searched, so on such a
+    // build the file adds trust. Where libcurl has no such directory it replaces the system store,
+    // which is acceptable because only tests set it.
+    if (!transfer.extraCaFile.empty())
+        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraCaFile.c_str()) == CURLE_OK;
+
+    ok &= curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(transfer.connectTimeout.count())) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                           static_cast<long>(transfer.totalTimeout.count())) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                           static_cast<curl_off_t>(transfer.bodyLimit)) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::progress) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::receiveBody) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::receiveHeader) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Exchange::beforeSend) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange) == CURLE_OK;
+    ok &=
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlTransport::openSocket) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransport::closeSocket) ==
+          CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this) == CURLE_OK;
+
+    if (transfer.reuseConnections && share_)
+        ok &= curl_easy_setopt(easy, CURLOPT_SHARE, share_.get()) == CURLE_OK;
+    if (!transfer.reuseConnections) {
+        ok &= curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+    }
+    return ok;
+}
+
+TransferResult CurlTransport::perform(const TransferRequest &transfer,
+                                      const std::function<void()> &whileWaiting) {
+    TransferResult result;
+    // Only the caller's whileWaiting can start another exchange meanwhile; the handles are the
+    // waiting one's, so the newcomer fails without touching them.
+    assert(inFlight_ == nullptr && "an exchange started while another is in flight");
+    if (inFlight_ != nullptr) {
+        result.error = "another request is still waiting for its answer";
+        return result;
+    }
+    if (keptConnectionSpoke())
+        dropConnections();
+    if (!easy_ || !multi_) {
+        result.error = "the HTTP transport could not be initialised";
+        return result;
+    }
+    // Without reuse nothing carries over, TLS sessions included: a handle of its own.
+    EasyHandle ownHandle;
+    if (!transfer.reuseConnections)
+        ownHandle.reset(curl_easy_init());
+    CURL *easy = transfer.reuseConnections ? easy_.get() : ownHandle.get();
+    CURLM *multi = multi_.get();
+    if (easy == nullptr) {
+        result.error = "the request object could not be created";
+        return result;
+    }
+    curl_easy_reset(easy);
+
+    Exchange exchange;
+    exchange.limit = transfer.bodyLimit;
+    exchange.stallTimeout = transfer.stallTimeout;
+    inFlight_ = &exchange;
+    struct EndOfExchange {
+        Exchange *&inFlight;
+        ~EndOfExchange() { inFlight = nullptr; }
+    } endOfExchange{inFlight_};
+    if (!configure(easy, transfer, exchange) || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        result.error = "the request could not be opened";
+        return result;
+    }
+
+    CURLcode outcome = CURLE_OK;
+    bool done = false;
+    int running = 0;
+    CURLMcode state = curl_multi_perform(multi, &running);
+    auto lastCall = Clock::now();
+    while (state == CURLM_OK) {
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                outcome = message->data.result;
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        int ready = 0;
+        state =
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(kAliveInterval.count()), &ready);
+        if (state != CURLM_OK)
+            break;
+        if (whileWaiting && Clock::now() - lastCall >= kAliveInterval) {
+            whileWaiting();
+            lastCall = Clock::now();
+        }
+        state = curl_multi_perform(multi, &running);
+    }
+
+    long connects = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
+        result.connectionsOpened = static_cast<std::uint64_t>(connects);
+        result.newConnection = true;
+    }
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_multi_remove_handle(multi, easy);
+    // The buffer lives no longer than this exchange.
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    result.bytesReceived = exchange.body.size();
+
+    if (done && outcome == CURLE_OK) {
+        result.complete = true;
+        result.body = std::move(exchange.body);
+        return result;
+    }
+    // Whatever the connection holds now is in doubt: the next exchange starts afresh.
+    dropConnections();
+    result.status = 0;
+    result.newConnection = false;
+    if (!done)
+        result.error = curl_multi_strerror(state);
+    else if (exchange.resendRefused)
+        result.error = "the connection closed before any answer arrived";
+    else if (exchange.stalled)
+        result.error = "no data arrived within the stall time-out";
+    else if (exchange.overLimit || outcome == CURLE_FILESIZE_EXCEEDED)
+        result.error = "the answer is larger than the limit";
+    else if (exchange.outOfMemory)
+        result.error = "out of memory while receiving the answer";
+    else if (exchange.error[0] != '\0')
+        result.error = exchange.error;
+    else
+        result.error = curl_easy_strerror(outcome);
+    return result;
+}
+
+} // namespace platform::curl
+
+extern "C" __attribute__((visibility("default"))) platform::Transport *quillory_transport() {
+    static platform::curl::CurlTransport transport;
+    return &transport;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/net/Transport.h"
+#include "platform/net/curl/CurlHandles.h"
+
+#include <set>
+
+namespace platform::curl {
+
+// Exchanges over libcurl, one at a time, on the calling thread. Connections live in one multi
+// handle, so that a run of requests travels over one kept-alive connection; DNS answers and TLS
+// sessions live in a share handle, so that a new connection resumes the last TLS session.
+//
+// A kept connection is trusted only while it is silent: anything readable on it between two
+// exchanges (a stray answer, a close) would otherwise be taken for the next request's answer, so
+// every connection is dropped then, and after any exchange that did not end cleanly.
+//
+// libcurl sends a request again on a new connection when a reused one dies before any answer,
+// which would repeat a deletion the service may already have made. Each exchange lets its request
+// out once: a second send, or a socket opened for one, fails the exchange instead.
+class CurlTransport final : public Transport {
+public:
+    CurlTransport();
+    ~CurlTransport() override;
+    CurlTransport(const CurlTransport &) = delete;
+    CurlTransport &operator=(const CurlTransport &) = delete;
+
+    TransferResult perform(const TransferRequest &transfer,
+                           const std::function<void()> &whileWaiting) override;
+    void closeKeptConnections() override;
+
+private:
+    struct Exchange;
+
+    void dropConnections();
+    bool keptConnectionSpoke() const;
+    bool configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange);
+
+    static curl_socket_t openSocket(void *self, curlsocktype, curl_sockaddr *address);
+    static int closeSocket(void *self, curl_socket_t socket);
+
+    // Sockets libcurl opened through us and has not closed yet: the kept connections. Declared
+    // first: the multi handle's clean-up closes its connections through closeSocket().
+    std::set<curl_socket_t> openSockets_;
+    // The exchange under way, if any.
+    Exchange *inFlight_ = nullptr;
+    ShareHandle share_;
+    EasyHandle easy_;
+    MultiHandle multi_;
+};
+
+} // namespace platform::curl

@@ -1,0 +1,15 @@
+#include "platform/widgets/AutoSize.h"
+
+#include <QLabel>
+
+namespace platform {
+
+void applyAutoSizes(QWidget &root) {
+    const auto labels = root.findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->property("autoSize").toBool())
+            label->adjustSize();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#include "platform/widgets/Form.h"
+
+#include "platform/widgets/CommandGate.h"
+
+#include <QCloseEvent>
+
+namespace platform {
+
+void Form::Unload() {
+    if (!unloading_)
+        close();
+}
+
+void Form::closeEvent(QCloseEvent *event) {
+    // A close that arrives while a command waits (a queued call, say) is not the command's own.
+    if (CommandGate::waiting()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (unloading_)
+        return;
+    unloading_ = true;
+    Form_Unload();
+    Q_EMIT unloaded();
+}
+
+} // namespace platform

@@ -1,0 +1,106 @@
+#include "platform/widgets/ListBox.h"
+
+#include "platform/widgets/GatedControls.h"
+#include "platform/widgets/ListRowDelegate.h"
+
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// A row whose check mark changes only when the command gate admits it: a click, Space or any code
+// run inside a command's wait reaches the mark through setData alone.
+class ListRow final : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+
+    void setData(int role, const QVariant &value) override {
+        if (role == Qt::CheckStateRole && listWidget() != nullptr && !mayAct(*listWidget()))
+            return;
+        QListWidgetItem::setData(role, value);
+    }
+};
+
+} // namespace
+
+ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelegate(this)) {
+    setItemDelegate(rows_);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only a text longer than the extent is elided: the ellipsis says the row's tool tip has more.
+    setTextElideMode(Qt::ElideRight);
+    setUniformItemSizes(true);
+}
+
+void ListBox::AddItem(const QString &text) {
+    auto *item = new ListRow(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    addItem(item);
+}
+
+bool ListBox::Selected(int row) const {
+    const QListWidgetItem *it = item(row);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void ListBox::setSelected(int row, bool checked) {
+    if (QListWidgetItem *it = item(row))
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void ListBox::showRowAtWork(int row) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    setCurrentItem(it);
+    scrollToItem(it);
+}
+
+void ListBox::markRowDone(int row) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    QFont struck = font();
+    struck.setStrikeOut(true);
+    it->setFont(struck);
+    it->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Deleted"));
+}
+
+void ListBox::markRowFailed(int row) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    it->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this));
+    it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Not deleted"));
+}
+
+void ListBox::setHorizontalExtent(int pixels) {
+    extent_ = std::max(0, pixels);
+    // The bar's presence depends on the extent alone, so that setting its range below never
+    // shows or hides it and relays the list out again.
+    const int inner = width() - 2 * frameWidth();
+    setHorizontalScrollBarPolicy(extent_ > inner ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    updateGeometries();
+}
+
+void ListBox::updateGeometries() {
+    // Setting the width lays the rows out again later, not from in here.
+    rows_->setRowWidth(std::max(extent_, viewport()->width()));
+    QListWidget::updateGeometries();
+    // The scroll width is the extent that was set, not the widest row: the list scrolls sideways
+    // only when the extent is wider than what it shows.
+    QScrollBar *bar = horizontalScrollBar();
+    const int visible = viewport()->width();
+    bar->setPageStep(visible);
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    bar->setRange(0, std::max(0, extent_ - visible));
+}
+
+} // namespace platform
