@@ -1,103 +1,29 @@
 #include "platform/xml/XmlDocument.h"
 
-#include "platform/xml/MarkupLimits.h"
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
+#include "platform/xml/DocumentParser.h"
+#include "platform/xml/DocumentTree.h"
 
 #include <QByteArray>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <climits>
-#include <limits>
-#include <mutex>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Documents come from the network: whatever they name, nothing outside the text is read.
-xmlParserInputPtr refuseExternalEntity(const char *, const char *, xmlParserCtxtPtr) {
-    return nullptr;
-}
-
-void dropError(void *, xmlErrorPtr) {}
-
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        xmlSetExternalEntityLoader(refuseExternalEntity);
-    });
-}
-
-struct ParserCtxtFree {
-    void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
-using ParserCtxt = std::unique_ptr<xmlParserCtxt, ParserCtxtFree>;
-
-// Without NOENT, DTDLOAD, DTDATTR or DTDVALID libxml2 neither fetches an external subset nor
-// substitutes entities into the tree, and without HUGE its amplification limits apply.
-// IGNORE_ENC: the text is already decoded, so a declared encoding must not decode it again.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                              XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
-
-bool isElement(const xmlNode *node) {
-    return node->type == XML_ELEMENT_NODE;
-}
-
-// A qualified name as the document spells it, looked up in the document's dictionary: libxml2
-// keeps one copy of every name it parsed, so an element's name is that copy or another name.
-class QualifiedName {
-public:
-    QualifiedName(const xmlDoc *doc, const QByteArray &name) {
-        const qsizetype colon = name.indexOf(':');
-        const QByteArray local = colon < 0 ? name : name.mid(colon + 1);
-        if (colon >= 0)
-            prefix_ = name.left(colon);
-        hasPrefix_ = colon >= 0;
-        if (doc != nullptr && doc->dict != nullptr && !local.isEmpty())
-            local_ = xmlDictExists(doc->dict, reinterpret_cast<const xmlChar *>(local.constData()),
-                                   static_cast<int>(local.size()));
-    }
-
-    // No element of the document can have it.
-    bool isAbsent() const { return local_ == nullptr; }
-
-    bool names(const xmlNode *node) const {
-        if (node->name != local_)
-            return false;
-        const bool prefixed = node->ns != nullptr && node->ns->prefix != nullptr;
-        if (!hasPrefix_)
-            return !prefixed;
-        return prefixed && prefix_ == reinterpret_cast<const char *>(node->ns->prefix);
-    }
-
-private:
-    const xmlChar *local_ = nullptr;
-    QByteArray prefix_;
-    bool hasPrefix_ = false;
-};
-
-// The node after `node` in a pre-order walk of the descendants of `root`. Entity references are
-// not entered: their children belong to the entity declaration, not to the tree.
-xmlNode *following(xmlNode *node, const xmlNode *root) {
-    if (isElement(node) && node->children != nullptr)
-        return node->children;
-    while (node != nullptr && node->next == nullptr) {
-        node = node->parent;
-        if (node == root)
-            return nullptr;
-    }
-    return node != nullptr ? node->next : nullptr;
-}
+using Kind = DocumentTree::Kind;
 
 // The last text loaded while an XmlParseReuse lives, and what it gave.
 struct ParseCache {
     int scopes = 0;
     QString text;
-    std::shared_ptr<xmlDoc> doc;
-    bool wellFormed = false;
+    std::shared_ptr<const DocumentTree> tree;
 };
 
 ParseCache &parseCache() {
@@ -105,30 +31,25 @@ ParseCache &parseCache() {
     return cache;
 }
 
-std::shared_ptr<xmlDoc> parse(const QString &text) {
-    // A byte-order mark left in the text becomes a UTF-8 one, which libxml2 skips.
-    const QByteArray utf8 = text.toUtf8();
-    // U+0000 is never part of a well-formed document. Without it, UTF-8 is what libxml2 detects
-    // from the first bytes, so no encoding is named below: naming one sends the whole input
-    // through a converter that refuses any document over 10 MB as a "huge input lookup".
-    if (utf8.isEmpty() || utf8.size() > INT_MAX || utf8.contains('\0'))
-        return nullptr;
-    if (!withinMarkupLimits(utf8))
-        return nullptr;
+// Texts this long have their memory handed back to the system as soon as their nodes go.
+constexpr qsizetype kLongText = 1 << 20;
 
-    ParserCtxt ctxt(xmlNewParserCtxt());
-    if (!ctxt)
+std::shared_ptr<const DocumentTree> parse(const QString &text) {
+    // U+0000 is never part of a well-formed document.
+    if (text.isEmpty() || text.contains(QChar(u'\0')))
         return nullptr;
-    ctxt->sax->serror = dropError;
-
-    std::shared_ptr<xmlDoc> doc(xmlCtxtReadMemory(ctxt.get(), utf8.constData(),
-                                                  static_cast<int>(utf8.size()), nullptr, nullptr,
-                                                  kParseOptions),
-                                [](xmlDoc *freed) { xmlFreeDoc(freed); });
-    // An undeclared prefix is an error of the namespace rules, which libxml2 reports but keeps.
-    if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed)
-        return nullptr;
-    return doc;
+    // A byte-order mark left in the text becomes a UTF-8 one, which the parser skips.
+    std::shared_ptr<const DocumentTree> tree = parseDocument(text);
+    if (!tree || text.size() < kLongText)
+        return tree;
+    // Freed memory stays with the process until the allocator gives back what it no longer
+    // needs; after a long answer that would leave the program holding its parse for good.
+    return std::shared_ptr<const DocumentTree>(tree.get(), [tree](const DocumentTree *) mutable {
+        tree.reset();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 [[noreturn]] void missingNode() {
@@ -137,72 +58,71 @@ std::shared_ptr<xmlDoc> parse(const QString &text) {
 
 } // namespace
 
+// The nodes of a list from `next` on, up to `end`: the elements of one name among them, or,
+// for child nodes, each node and not its descendants.
 struct XmlNodeList::Search {
-    std::vector<xmlNode *> found;
-    const xmlNode *root = nullptr;
-    xmlNode *next = nullptr;
-    std::optional<QualifiedName> name;
+    std::shared_ptr<const DocumentTree> tree;
+    std::vector<std::uint32_t> found;
+    std::uint32_t next = 0;
+    std::uint32_t end = 0;
+    std::uint32_t name = DocumentTree::kNoName; // kNoName: the child nodes
+    int length = -1;                            // -1 until counted
 
-    static std::shared_ptr<Search> below(xmlNode *root, const QualifiedName &name) {
-        auto search = std::make_shared<Search>();
-        search->root = root;
-        search->name = name;
-        search->next = name.isAbsent() ? nullptr : root->children;
-        return search;
+    bool matches(std::uint32_t index) const {
+        const DocumentTree::Node &node = (*tree)[index];
+        return name == DocumentTree::kNoName || (node.kind == Kind::Element && node.first == name);
+    }
+    std::uint32_t after(std::uint32_t index) const {
+        return name == DocumentTree::kNoName ? tree->skip(index) : index + 1;
     }
 
     void findUpTo(std::size_t count) {
-        while (next != nullptr && found.size() < count) {
-            xmlNode *node = next;
-            if (isElement(node) && name->names(node))
-                found.push_back(node);
-            next = following(node, root);
+        for (; next < end && found.size() < count; next = after(next)) {
+            if (matches(next))
+                found.push_back(next);
         }
+    }
+
+    // Counted without keeping the positions of the nodes not read yet.
+    int count() {
+        if (length < 0) {
+            std::size_t total = found.size();
+            for (std::uint32_t at = next; at < end; at = after(at))
+                total += matches(at) ? 1 : 0;
+            length = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
+        }
+        return length;
     }
 };
 
-XmlNodeList::XmlNodeList(std::vector<_xmlNode *> nodes) : search_(std::make_shared<Search>()) {
-    search_->found = std::move(nodes);
+namespace {
+
+XmlNodeList emptyList() {
+    return XmlNodeList();
+}
+
+// The elements named `name` among nodes[from, end).
+XmlNodeList elementsNamed(const std::shared_ptr<const DocumentTree> &tree, std::uint32_t from,
+                          std::uint32_t end, const QString &name) {
+    auto search = std::make_shared<XmlNodeList::Search>();
+    const QByteArray utf8 = name.toUtf8();
+    search->name = tree->nameNumber(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (search->name == DocumentTree::kNoName)
+        return emptyList();
+    search->tree = tree;
+    search->next = from;
+    search->end = end;
+    return XmlNodeList(std::move(search));
+}
+
+} // namespace
+
+bool XmlNode::isElement() const {
+    return (*tree_)[index_].kind == Kind::Element;
 }
 
 int XmlNodeList::length() const {
-    if (!search_)
-        return 0;
-    search_->findUpTo(std::numeric_limits<std::size_t>::max());
-    return static_cast<int>(search_->found.size());
-}
-
-XmlNodeList XmlNode::getElementsByTagName(const QString &name) const {
-    if (isNull())
-        missingNode();
-    if (!isElement(node_))
-        return XmlNodeList(std::vector<xmlNode *>());
-    return XmlNodeList(XmlNodeList::Search::below(node_, QualifiedName(node_->doc, name.toUtf8())));
-}
-
-XmlNodeList XmlNode::childNodes() const {
-    if (isNull())
-        missingNode();
-    std::vector<xmlNode *> children;
-    if (isElement(node_)) {
-        for (xmlNode *child = node_->children; child != nullptr; child = child->next)
-            children.push_back(child);
-    }
-    return XmlNodeList(std::move(children));
-}
-
-std::optional<QString> XmlNode::nodeValue() const {
-    if (isNull())
-        missingNode();
-    switch (node_->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-        return QString::fromUtf8(reinterpret_cast<const char *>(node_->content));
-    default:
-        return std::nullopt;
-    }
+    return search_ ? search_->count() : 0;
 }
 
 XmlNode XmlNodeList::item(int n) const {
@@ -212,38 +132,76 @@ XmlNode XmlNodeList::item(int n) const {
     search_->findUpTo(index + 1);
     if (index >= search_->found.size())
         return XmlNode();
-    return XmlNode(search_->found[index]);
+    return XmlNode(search_->tree.get(), search_->found[index]);
 }
 
-XmlDocument::XmlDocument() {
-    initialiseOnce();
+// A node does not own its document; a list made from it holds the nodes it needs without one.
+XmlNodeList XmlNode::getElementsByTagName(const QString &name) const {
+    if (isNull())
+        missingNode();
+    if (!isElement())
+        return emptyList();
+    const std::shared_ptr<const DocumentTree> tree(std::shared_ptr<const DocumentTree>(), tree_);
+    return elementsNamed(tree, index_ + 1, (*tree_)[index_].second, name);
 }
+
+XmlNodeList XmlNode::childNodes() const {
+    if (isNull())
+        missingNode();
+    if (!isElement())
+        return emptyList();
+    auto search = std::make_shared<XmlNodeList::Search>();
+    search->tree =
+        std::shared_ptr<const DocumentTree>(std::shared_ptr<const DocumentTree>(), tree_);
+    search->next = index_ + 1;
+    search->end = (*tree_)[index_].second;
+    return XmlNodeList(std::move(search));
+}
+
+std::optional<QString> XmlNode::nodeValue() const {
+    if (isNull())
+        missingNode();
+    const DocumentTree::Node &node = (*tree_)[index_];
+    switch (node.kind) {
+    case Kind::Text:
+    case Kind::CData:
+    case Kind::Comment:
+    case Kind::Instruction: {
+        const std::string_view value = tree_->value(node);
+        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    }
+    case Kind::Element:
+    case Kind::EntityReference:
+        break;
+    }
+    return std::nullopt;
+}
+
+XmlDocument::XmlDocument() = default;
 
 XmlDocument::~XmlDocument() = default;
 
 void XmlDocument::setAsync(const QString &) {}
 
 bool XmlDocument::loadXML(const QString &text) {
-    doc_.reset();
+    tree_.reset();
     ParseCache &cache = parseCache();
     if (cache.scopes > 0 && text == cache.text) {
-        doc_ = cache.doc;
-        return cache.wellFormed;
+        tree_ = cache.tree;
+        return tree_ != nullptr;
     }
-    doc_ = parse(text);
+    tree_ = parse(text);
     if (cache.scopes > 0) {
         cache.text = text;
-        cache.doc = doc_;
-        cache.wellFormed = doc_ != nullptr;
+        cache.tree = tree_;
     }
-    return doc_ != nullptr;
+    return tree_ != nullptr;
 }
 
 XmlNodeList XmlDocument::getElementsByTagName(const QString &name) const {
-    if (!doc_)
-        return XmlNodeList(std::vector<xmlNode *>());
-    return XmlNodeList(XmlNodeList::Search::below(reinterpret_cast<xmlNode *>(doc_.get()),
-                                                  QualifiedName(doc_.get(), name.toUtf8())));
+    if (!tree_)
+        return emptyList();
+    return elementsNamed(tree_, 0, tree_->size(), name);
 }
 
 QString valueAsText(const std::optional<QString> &value) {
@@ -251,6 +209,7 @@ QString valueAsText(const std::optional<QString> &value) {
         throw Failure("the node has no value");
     return *value;
 }
+
 XmlParseReuse::XmlParseReuse() {
     ++parseCache().scopes;
 }
@@ -259,7 +218,7 @@ XmlParseReuse::~XmlParseReuse() {
     ParseCache &cache = parseCache();
     if (--cache.scopes == 0) {
         cache.text.clear();
-        cache.doc.reset();
+        cache.tree.reset();
     }
 }
 

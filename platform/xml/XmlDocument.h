@@ -4,15 +4,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
-
-struct _xmlNode;
-struct _xmlDoc;
 
 namespace platform {
 
+class DocumentTree;
 class XmlNodeList;
 
 // A node of a loaded document, or the missing node that item() gives past the end of a list.
@@ -20,9 +18,9 @@ class XmlNodeList;
 class XmlNode {
 public:
     XmlNode() = default;
-    explicit XmlNode(_xmlNode *node) : node_(node) {}
+    XmlNode(const DocumentTree *tree, std::uint32_t index) : tree_(tree), index_(index) {}
 
-    bool isNull() const { return node_ == nullptr; }
+    bool isNull() const { return tree_ == nullptr; }
     // Elements named exactly `name` (prefix included, letter case significant) among the
     // descendants, at any depth, in document order.
     XmlNodeList getElementsByTagName(const QString &name) const;
@@ -32,17 +30,19 @@ public:
     std::optional<QString> nodeValue() const;
 
 private:
-    _xmlNode *node_ = nullptr;
+    bool isElement() const;
+
+    const DocumentTree *tree_ = nullptr;
+    std::uint32_t index_ = 0;
 };
 
-// A list of nodes. A list of elements by name is searched only as far as it is read: item(0)
-// stops at the first match, length() goes to the end.
+// A list of nodes, searched only as far as it is read: item(0) stops at the first node of the
+// list, length() goes to the end.
 class XmlNodeList {
 public:
     struct Search;
 
     XmlNodeList() = default;
-    explicit XmlNodeList(std::vector<_xmlNode *> nodes);
     explicit XmlNodeList(std::shared_ptr<Search> search) : search_(std::move(search)) {}
 
     int length() const;
@@ -54,9 +54,10 @@ private:
 };
 
 // The document object. A text that is not well-formed XML loads as a document without elements,
-// which is no failure. Loading never reads an external entity, a DTD, a file or the network, and
-// entity expansion stays bounded. Nodes and lists are valid while the document lives and no other
-// text has been loaded into it.
+// which is no failure. Loading never reads an external entity, a DTD, a file or the network;
+// references to internal entities in content stay references, and the time and memory a load
+// takes stay in proportion to the text. Nodes and lists are valid while the document lives and
+// no other text has been loaded into it.
 class XmlDocument {
 public:
     XmlDocument();
@@ -73,10 +74,10 @@ public:
     XmlNodeList getElementsByTagName(const QString &name) const;
 
 private:
-    std::shared_ptr<_xmlDoc> doc_;
+    std::shared_ptr<const DocumentTree> tree_;
 };
 
-// While one lives, loading the text that was loaded last takes the tree already parsed from it
+// While one lives, loading the text that was loaded last takes the nodes already parsed from it
 // instead of parsing it again: one command reads one answer through several document objects.
 class XmlParseReuse {
 public:

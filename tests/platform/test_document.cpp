@@ -1,8 +1,11 @@
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/CanaryFiles.h"
+#include "tests/support/HostileDocuments.h"
+#include "tests/support/LocalService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -11,6 +14,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <memory>
 
 using platform::XmlDocument;
@@ -61,8 +69,12 @@ private Q_SLOTS:
     void childNodesInOrder();
     void notWellFormedHasNoElements_data();
     void notWellFormedHasNoElements();
-    void attributeFloodsAreUnreadable_data();
-    void attributeFloodsAreUnreadable();
+    void markupFloods_data();
+    void markupFloods();
+    void doctypeCommentsKeepThePage_data();
+    void doctypeCommentsKeepThePage();
+    void namespaceStackIsReadAtOnce();
+    void emptyElementsStayWithinMemory();
     void reloadReplacesTheDocument();
     void sameTextIsParsedOncePerReuse();
     void missingNodeFails();
@@ -238,57 +250,172 @@ QString attributes(int count, const QString &form = QStringLiteral(" a%1=\"v\"")
 
 } // namespace
 
-// libxml2 compares an element's attributes pairwise: past a limit no real answer comes near, a
-// text is read as unreadable at once instead of after minutes.
-void TestDocument::attributeFloodsAreUnreadable_data() {
+// Floods of attributes and declarations that a quadratic check would take minutes over. A
+// start tag with 120,000 attributes stays unreadable: the parser may allocate only a few times
+// the text it has read, and that one tag takes more.
+void TestDocument::markupFloods_data() {
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("readable");
 
     QTest::newRow("256 attributes")
         << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(256)) << true;
     QTest::newRow("257 attributes")
-        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(257)) << false;
+        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(257)) << true;
     QTest::newRow("120,000 attributes on the root")
         << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(120000)) << false;
     QTest::newRow("120,000 attributes deep inside")
         << QStringLiteral("<r><m><n%1/></m></r>").arg(attributes(120000, QStringLiteral(" a%1=''")))
         << false;
-    // A '>' inside a quoted value does not end the tag: the count goes on to the real end.
-    QTest::newRow("256 attributes whose values are '>'")
-        << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(256, QStringLiteral(" a%1='>'")))
-        << true;
     QTest::newRow("257 attributes whose values are '>'")
         << QStringLiteral("<r%1><m>x</m></r>").arg(attributes(257, QStringLiteral(" a%1=\">\"")))
-        << false;
-    QTest::newRow("'=' inside values does not count")
+        << true;
+    QTest::newRow("'=' inside values")
         << QStringLiteral("<r a=\"%1\" b='%1'><m>x</m></r>").arg(QString(1000, QLatin1Char('=')))
         << true;
-    QTest::newRow("'=' and quotes in text do not count")
-        << QStringLiteral("<r><m>%1 \"'</m></r>").arg(QString(5000, QLatin1Char('='))) << true;
-    QTest::newRow("'=' in comments, CDATA and instructions does not count")
+    QTest::newRow("'=' in comments, CDATA and instructions")
         << QStringLiteral("<r><!--%1--><m><![CDATA[%1]]></m><?pi %1?></r>")
                .arg(QString(1000, QLatin1Char('=')))
         << true;
     QTest::newRow("300 declared defaults")
         << QStringLiteral("<!DOCTYPE r [<!ATTLIST r%1>]><r><m>x</m></r>")
                .arg(attributes(300, QStringLiteral(" a%1 CDATA 'v'")))
-        << false;
+        << true;
     QTest::newRow("many attribute lists, one default each")
         << QStringLiteral("<!DOCTYPE r [%1]><r><m>x</m></r>")
                .arg(attributes(300, QStringLiteral("<!ATTLIST r a%1 CDATA 'v'>")))
-        << false;
-    QTest::newRow("a few declarations")
-        << QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'><!ATTLIST r a CDATA 'v'>]><r><m>&e;</m></r>")
         << true;
+    QTest::newRow("duplicate attribute among 10,000")
+        << QStringLiteral("<r%1 a7=''><m>x</m></r>").arg(attributes(10000)) << false;
 }
 
-void TestDocument::attributeFloodsAreUnreadable() {
+void TestDocument::markupFloods() {
     QFETCH(QString, body);
     QFETCH(bool, readable);
 
     XmlDocument doc;
     QCOMPARE(doc.loadXML(body), readable);
     QCOMPARE(doc.getElementsByTagName(QStringLiteral("m")).length(), readable ? 1 : 0);
+}
+
+namespace {
+
+// The messages of a list read as the list reader reads them: each one's first id and text.
+QStringList messagesOf(const XmlDocument &doc) {
+    QStringList out;
+    const XmlNodeList messages = doc.getElementsByTagName(QStringLiteral("direct_message"));
+    for (int i = 0; i < messages.length(); ++i) {
+        const XmlNode message = messages.item(i);
+        out << platform::valueAsText(message.getElementsByTagName(QStringLiteral("id"))
+                                         .item(0)
+                                         .childNodes()
+                                         .item(0)
+                                         .nodeValue()) +
+                   QLatin1Char(' ') +
+                   platform::valueAsText(message.getElementsByTagName(QStringLiteral("text"))
+                                             .item(0)
+                                             .childNodes()
+                                             .item(0)
+                                             .nodeValue());
+    }
+    return out;
+}
+
+std::string twoMessages() {
+    std::vector<testing_support::StoredMessage> messages(2);
+    messages[0].id = 11;
+    messages[0].text = "one";
+    messages[1].id = 22;
+    messages[1].text = "two";
+    return testing_support::LocalService::listDocument(messages);
+}
+
+QString fromUtf8(const std::string &text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+long statusKilobytes(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A list in the comment of a document type is still the list: a quote or '=' in a comment is
+// text, not markup.
+void TestDocument::doctypeCommentsKeepThePage_data() {
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("an apostrophe") << QStringLiteral(" the service's own notes ");
+    QTest::newRow("300 '='") << QString(300, QLatin1Char('='));
+}
+
+void TestDocument::doctypeCommentsKeepThePage() {
+    QFETCH(QString, comment);
+    const std::string page = hostile_documents::fullPage();
+
+    XmlDocument plain;
+    QVERIFY(plain.loadXML(fromUtf8(page)));
+    XmlDocument doc;
+    QVERIFY(
+        doc.loadXML(fromUtf8(hostile_documents::commentedDoctype(page, comment.toStdString()))));
+    const QStringList messages = messagesOf(doc);
+    QCOMPARE(messages.size(), 200);
+    QCOMPARE(messages, messagesOf(plain));
+}
+
+// 250 elements declare 255 prefixes each before the list: every prefixed name is looked up in
+// one table, not through the stack of declarations. A second is a generous bound: the reading
+// takes some tens of milliseconds, and took seconds when each lookup went through the stack.
+void TestDocument::namespaceStackIsReadAtOnce() {
+    const QString body = fromUtf8(hostile_documents::namespaceStack(twoMessages(), 1'500'000));
+    QVERIFY(body.size() >= 1'500'000);
+    QElapsedTimer clock;
+    clock.start();
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(body));
+    QCOMPARE(messagesOf(doc), (QStringList{QStringLiteral("11 one"), QStringLiteral("22 two")}));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// 31 MB of empty elements after a list, read in a child process whose address space may grow by
+// 300 MB at most; once the document is gone, its memory is the system's again.
+void TestDocument::emptyElementsStayWithinMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves far more address space than any limit allows");
+#else
+    const QString body = fromUtf8(hostile_documents::emptyElements(twoMessages(), 31'000'000));
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const long before = statusKilobytes("VmRSS:");
+        rlimit limit{};
+        const auto size = static_cast<rlim_t>(statusKilobytes("VmSize:")) * 1024;
+        limit.rlim_cur = limit.rlim_max = size + (rlim_t(300) << 20);
+        if (before < 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        bool listed = false;
+        try {
+            XmlDocument doc;
+            listed = doc.loadXML(body) &&
+                     messagesOf(doc) ==
+                         QStringList({QStringLiteral("11 one"), QStringLiteral("22 two")});
+        } catch (...) {
+            _exit(3);
+        }
+        if (!listed)
+            _exit(4);
+        _exit(statusKilobytes("VmRSS:") - before < 20 * 1024 ? 0 : 5);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the child was killed");
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 // The sign-in reads one answer with the check and with the reader: one parse serves both, and

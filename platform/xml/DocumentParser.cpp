@@ -1,0 +1,377 @@
+#include "platform/xml/DocumentParser.h"
+
+#include "platform/xml/NamespaceRules.h"
+
+// The amplification and allocation limits are declared only for a build with DTD support,
+// which Debian's expat is.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
+#include <expat.h>
+
+#include <QStringEncoder>
+
+#include <climits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// UTF-16 units converted and parsed at a time.
+constexpr qsizetype kSlice = 1 << 18;
+// Open elements at most: an element deeper than this makes the document unreadable.
+constexpr std::size_t kMaxDepth = 257;
+// References to entities nested inside the replacement texts being checked, at most.
+constexpr int kMaxEntityNesting = 40;
+// What expat may allocate beyond the first MiB, in bytes per byte of text read.
+constexpr float kMaxAllocationPerByte = 8.0f;
+constexpr unsigned long long kAllocationAllowance = 1ull << 20;
+// How far entities in attribute values may expand the text, beyond the first MiB.
+constexpr float kMaxAmplification = 4.0f;
+constexpr unsigned long long kAmplificationAllowance = 1ull << 20;
+// Default attribute values applied, per byte of text read, beyond the first million.
+constexpr unsigned long long kDefaultsPerByte = 8;
+constexpr unsigned long long kDefaultsAllowance = 1'000'000;
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+using Parser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
+
+void limit(XML_Parser parser) {
+    XML_SetAllocTrackerMaximumAmplification(parser, kMaxAllocationPerByte);
+    XML_SetAllocTrackerActivationThreshold(parser, kAllocationAllowance);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kMaxAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationAllowance);
+}
+
+bool hasColon(const XML_Char *name) {
+    return std::string_view(name).find(':') != std::string_view::npos;
+}
+
+void XMLCALL ignoreText(void *, const XML_Char *, int) {}
+
+struct Entity {
+    enum class State { Unchecked, Checking, Good, Bad };
+    std::string text;
+    State state = State::Unchecked;
+};
+
+// One parse: the handlers of the document's parser and of the parsers that check the
+// replacement texts of its entities.
+class Reading {
+public:
+    explicit Reading(std::size_t size) : tree_(std::make_shared<DocumentTree>(size)) {}
+
+    std::shared_ptr<const DocumentTree> run(QStringView text);
+
+private:
+    std::shared_ptr<DocumentTree> tree_;
+    XML_Parser document_ = nullptr;
+    NamespaceRules rules_;
+    std::vector<std::uint32_t> open_;
+    bool broken_ = false;
+    bool inCData_ = false;
+
+    std::unordered_map<std::string, Entity> entities_;
+    std::unordered_map<std::string, unsigned long long> declaredAttributes_;
+    unsigned long long defaultsApplied_ = 0;
+
+    // Parsers that check replacement texts, one per level of nesting, reused.
+    std::vector<Parser> checkers_;
+    int nesting_ = 0;
+
+    XML_Parser checker() const { return checkers_[static_cast<std::size_t>(nesting_ - 1)].get(); }
+
+    static Reading &of(void *data) { return *static_cast<Reading *>(data); }
+
+    void stop(XML_Parser parser) {
+        broken_ = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    bool entityIsGood(const std::string &name);
+    bool check(Entity &entity);
+
+    static void XMLCALL start(void *data, const XML_Char *name, const XML_Char **attributes);
+    static void XMLCALL end(void *data, const XML_Char *);
+    static void XMLCALL characters(void *data, const XML_Char *s, int len);
+    static void XMLCALL startCData(void *data);
+    static void XMLCALL endCData(void *data);
+    static void XMLCALL comment(void *data, const XML_Char *value);
+    static void XMLCALL instruction(void *data, const XML_Char *target, const XML_Char *value);
+    static void XMLCALL skippedEntity(void *data, const XML_Char *name, int parameter);
+    static int XMLCALL externalEntity(XML_Parser parser, const XML_Char *context, const XML_Char *,
+                                      const XML_Char *, const XML_Char *);
+    static void XMLCALL entityDeclaration(void *data, const XML_Char *name, int parameter,
+                                          const XML_Char *value, int length, const XML_Char *,
+                                          const XML_Char *, const XML_Char *, const XML_Char *);
+    static void XMLCALL notation(void *data, const XML_Char *name, const XML_Char *,
+                                 const XML_Char *, const XML_Char *);
+    static void XMLCALL attributeDeclaration(void *data, const XML_Char *element,
+                                             const XML_Char *attribute, const XML_Char *,
+                                             const XML_Char *, int);
+    static void XMLCALL xmlDeclaration(void *data, const XML_Char *version, const XML_Char *, int);
+
+    static void XMLCALL checkedEntity(void *data, const XML_Char *name, int parameter);
+    static int XMLCALL checkedExternalEntity(XML_Parser, const XML_Char *, const XML_Char *,
+                                             const XML_Char *, const XML_Char *);
+};
+
+void XMLCALL Reading::start(void *data, const XML_Char *name, const XML_Char **attributes) {
+    Reading &r = of(data);
+    if (r.open_.size() >= kMaxDepth) {
+        r.stop(r.document_);
+        return;
+    }
+    if (!r.declaredAttributes_.empty()) {
+        const auto declared = r.declaredAttributes_.find(name);
+        if (declared != r.declaredAttributes_.end()) {
+            r.defaultsApplied_ += declared->second;
+            const auto read = static_cast<unsigned long long>(XML_GetCurrentByteIndex(r.document_));
+            if (r.defaultsApplied_ > kDefaultsAllowance + kDefaultsPerByte * read) {
+                r.stop(r.document_);
+                return;
+            }
+        }
+    }
+    if (!r.rules_.enter(name, attributes, XML_GetSpecifiedAttributeCount(r.document_))) {
+        r.rules_.leave();
+        r.stop(r.document_);
+        return;
+    }
+    r.open_.push_back(r.tree_->openElement(name));
+}
+
+void XMLCALL Reading::end(void *data, const XML_Char *) {
+    Reading &r = of(data);
+    // An empty element's end follows its start even when the start stopped the parse.
+    if (r.broken_)
+        return;
+    r.tree_->closeElement(r.open_.back());
+    r.open_.pop_back();
+    r.rules_.leave();
+}
+
+void XMLCALL Reading::characters(void *data, const XML_Char *s, int len) {
+    Reading &r = of(data);
+    const std::string_view piece(s, static_cast<std::size_t>(len));
+    if (r.inCData_)
+        r.tree_->appendCData(piece);
+    else
+        r.tree_->appendText(piece);
+}
+
+void XMLCALL Reading::startCData(void *data) {
+    Reading &r = of(data);
+    r.inCData_ = true;
+    r.tree_->openCData();
+}
+
+void XMLCALL Reading::endCData(void *data) {
+    Reading &r = of(data);
+    r.inCData_ = false;
+}
+
+void XMLCALL Reading::comment(void *data, const XML_Char *value) {
+    Reading &r = of(data);
+    if (!r.open_.empty())
+        r.tree_->addValue(DocumentTree::Kind::Comment, value);
+}
+
+void XMLCALL Reading::instruction(void *data, const XML_Char *target, const XML_Char *value) {
+    Reading &r = of(data);
+    if (hasColon(target))
+        r.stop(r.document_);
+    else if (!r.open_.empty())
+        r.tree_->addValue(DocumentTree::Kind::Instruction, value);
+}
+
+// Called for a reference in content to an internal entity, which stays a reference, and for
+// one to an entity that is not declared where that is allowed.
+void XMLCALL Reading::skippedEntity(void *data, const XML_Char *name, int parameter) {
+    Reading &r = of(data);
+    if (parameter != 0)
+        return;
+    // Expat has judged a reference to an undeclared entity allowed already.
+    if (r.entities_.count(name) != 0 && !r.entityIsGood(name)) {
+        r.stop(r.document_);
+        return;
+    }
+    r.tree_->addEntityReference();
+}
+
+// External entities are never read. Without a context, what was named is the external subset or
+// a parameter entity.
+int XMLCALL Reading::externalEntity(XML_Parser parser, const XML_Char *context, const XML_Char *,
+                                    const XML_Char *, const XML_Char *) {
+    if (context != nullptr)
+        of(XML_GetUserData(parser)).tree_->addEntityReference();
+    return XML_STATUS_OK;
+}
+
+void XMLCALL Reading::entityDeclaration(void *data, const XML_Char *name, int parameter,
+                                        const XML_Char *value, int length, const XML_Char *,
+                                        const XML_Char *, const XML_Char *, const XML_Char *) {
+    Reading &r = of(data);
+    if (hasColon(name))
+        r.stop(r.document_);
+    else if (parameter == 0 && value != nullptr)
+        r.entities_[name].text.assign(value, static_cast<std::size_t>(length));
+}
+
+void XMLCALL Reading::notation(void *data, const XML_Char *name, const XML_Char *, const XML_Char *,
+                               const XML_Char *) {
+    Reading &r = of(data);
+    if (hasColon(name))
+        r.stop(r.document_);
+}
+
+void XMLCALL Reading::attributeDeclaration(void *data, const XML_Char *element,
+                                           const XML_Char *attribute, const XML_Char *,
+                                           const XML_Char *, int) {
+    Reading &r = of(data);
+    if (!NamespaceRules::isDeclaredAttributeName(attribute))
+        r.stop(r.document_);
+    else
+        ++r.declaredAttributes_[element];
+}
+
+// Expat takes any version; XML 1.0 documents say "1." and digits.
+void XMLCALL Reading::xmlDeclaration(void *data, const XML_Char *version, const XML_Char *, int) {
+    if (version == nullptr)
+        return;
+    const std::string_view number(version);
+    if (number.substr(0, 2) != "1." ||
+        number.find_first_not_of("0123456789", 2) != std::string_view::npos)
+        of(data).stop(of(data).document_);
+}
+
+bool Reading::entityIsGood(const std::string &name) {
+    const auto found = entities_.find(name);
+    // In the document, expat refuses a reference to an undeclared entity unless the document
+    // type allows it; in a replacement text, such a reference is refused always.
+    if (found == entities_.end())
+        return false;
+    switch (found->second.state) {
+    case Entity::State::Good:
+        return true;
+    case Entity::State::Bad:
+    case Entity::State::Checking: // it refers to itself
+        return false;
+    case Entity::State::Unchecked:
+        break;
+    }
+    found->second.state = Entity::State::Checking;
+    const bool good = check(found->second);
+    found->second.state = good ? Entity::State::Good : Entity::State::Bad;
+    return good;
+}
+
+// Whether the replacement text is well-formed content; the entities it refers to are checked in
+// turn. Its names are not held to the namespace rules: its elements are never read.
+bool Reading::check(Entity &entity) {
+    if (nesting_ >= kMaxEntityNesting)
+        return false;
+    if (static_cast<std::size_t>(nesting_) == checkers_.size())
+        checkers_.emplace_back(XML_ParserCreate("UTF-8"));
+    XML_Parser checker = checkers_[static_cast<std::size_t>(nesting_)].get();
+    if (checker == nullptr || !XML_ParserReset(checker, "UTF-8"))
+        return false;
+    limit(checker);
+    XML_SetUserData(checker, this);
+    XML_SetSkippedEntityHandler(checker, checkedEntity);
+    XML_SetExternalEntityRefHandler(checker, checkedExternalEntity);
+    XML_SetDefaultHandler(checker, ignoreText);
+
+    // The parameter entity that is never declared makes every general entity a skipped one, for
+    // checkedEntity() to judge by this document's declarations.
+    static const std::string_view before = "<!DOCTYPE c [%c;]><c>";
+    static const std::string_view after = "</c>";
+    const bool wasBroken = broken_;
+    broken_ = false;
+    ++nesting_;
+    const bool parsed =
+        XML_Parse(checker, before.data(), int(before.size()), XML_FALSE) == XML_STATUS_OK &&
+        XML_Parse(checker, entity.text.data(), int(entity.text.size()), XML_FALSE) ==
+            XML_STATUS_OK &&
+        XML_Parse(checker, after.data(), int(after.size()), XML_TRUE) == XML_STATUS_OK;
+    --nesting_;
+    const bool good = parsed && !broken_;
+    broken_ = wasBroken;
+    return good;
+}
+
+void XMLCALL Reading::checkedEntity(void *data, const XML_Char *name, int parameter) {
+    Reading &r = of(data);
+    if (parameter != 0)
+        return;
+    if (!r.entityIsGood(name)) {
+        r.broken_ = true;
+        XML_StopParser(r.checker(), XML_FALSE);
+    }
+}
+
+int XMLCALL Reading::checkedExternalEntity(XML_Parser, const XML_Char *, const XML_Char *,
+                                           const XML_Char *, const XML_Char *) {
+    return XML_STATUS_OK;
+}
+
+std::shared_ptr<const DocumentTree> Reading::run(QStringView text) {
+    const Parser parser(XML_ParserCreate("UTF-8"));
+    if (!parser)
+        return nullptr;
+    document_ = parser.get();
+    limit(document_);
+    XML_SetUserData(document_, this);
+    XML_SetParamEntityParsing(document_, XML_PARAM_ENTITY_PARSING_ALWAYS);
+    XML_SetElementHandler(document_, start, end);
+    XML_SetCharacterDataHandler(document_, characters);
+    XML_SetCdataSectionHandler(document_, startCData, endCData);
+    XML_SetCommentHandler(document_, comment);
+    XML_SetProcessingInstructionHandler(document_, instruction);
+    // With a default handler, references to internal entities in content are not expanded.
+    XML_SetDefaultHandler(document_, ignoreText);
+    XML_SetSkippedEntityHandler(document_, skippedEntity);
+    XML_SetExternalEntityRefHandler(document_, externalEntity);
+    XML_SetEntityDeclHandler(document_, entityDeclaration);
+    XML_SetNotationDeclHandler(document_, notation);
+    XML_SetAttlistDeclHandler(document_, attributeDeclaration);
+    XML_SetXmlDeclHandler(document_, xmlDeclaration);
+
+    // A slice at a time, so that no copy of the whole text in UTF-8 is ever made; the encoder
+    // keeps a surrogate pair that a slice boundary splits.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    bool parsed = true;
+    for (qsizetype at = 0; parsed && at < text.size(); at += kSlice) {
+        const QStringView slice = text.mid(at, kSlice);
+        const bool last = at + kSlice >= text.size();
+        auto *buffer = static_cast<char *>(
+            XML_GetBuffer(document_, static_cast<int>(encoder.requiredSpace(slice.size()))));
+        if (buffer == nullptr)
+            return nullptr;
+        const char *end = encoder.appendToBuffer(buffer, slice);
+        parsed = XML_ParseBuffer(document_, static_cast<int>(end - buffer), last) == XML_STATUS_OK;
+    }
+    if (!parsed || broken_ || tree_->size() == 0)
+        return nullptr;
+    return tree_;
+}
+
+} // namespace
+
+std::shared_ptr<const DocumentTree> parseDocument(QStringView text) {
+    // Offsets into the document are 32-bit; the transport's limit keeps answers far below.
+    if (text.size() > INT_MAX / 4)
+        return nullptr;
+    // Values take at most as many bytes as the text has in UTF-8, which for most texts is the
+    // number of its UTF-16 units.
+    Reading reading(static_cast<std::size_t>(text.size()));
+    return reading.run(text);
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/xml/NameTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What is kept of a parsed document: every node inside its root element, the root included, in
+// document order, twelve bytes each, with the values of text-like nodes in one buffer and each
+// element name once. An element's descendants are the nodes after it up to its end, so no node
+// needs a pointer to another.
+class DocumentTree {
+public:
+    enum class Kind : std::uint8_t { Element, Text, CData, Comment, Instruction, EntityReference };
+
+    struct Node {
+        // An element: the number of its name. Any other node: where its value starts.
+        std::uint32_t first;
+        // An element: the index just past its last descendant. Any other node: its value's size.
+        std::uint32_t second;
+        Kind kind;
+    };
+
+    static constexpr std::uint32_t kNoName = NameTable::kAbsent;
+
+    // `valueBytes`: how many bytes the values may take at most, reserved at once.
+    explicit DocumentTree(std::size_t valueBytes = 0);
+
+    std::uint32_t size() const { return size_; }
+    const Node &operator[](std::uint32_t index) const {
+        return chunks_[index >> kChunkBits][index & kChunkMask];
+    }
+    // The index of the node after `index` that is not among its descendants.
+    std::uint32_t skip(std::uint32_t index) const {
+        const Node &node = (*this)[index];
+        return node.kind == Kind::Element ? node.second : index + 1;
+    }
+    std::string_view value(const Node &node) const {
+        return std::string_view(values_).substr(node.first, node.second);
+    }
+    // The number of an element name, or kNoName when no element has it.
+    std::uint32_t nameNumber(std::string_view name) const { return names_.find(name); }
+
+    // Building, in document order.
+    std::uint32_t openElement(std::string_view name);
+    void closeElement(std::uint32_t index);
+    // Text is appended to the text node just before it when nothing came between them, and so
+    // is a CDATA section to the one just before it.
+    void appendText(std::string_view text);
+    void openCData();
+    void appendCData(std::string_view text);
+    void addValue(Kind kind, std::string_view value);
+    void addEntityReference();
+
+private:
+    static constexpr int kChunkBits = 16;
+    static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
+
+    Node &push(Kind kind, std::uint32_t first, std::uint32_t second);
+    std::uint32_t valueOffset() const { return static_cast<std::uint32_t>(values_.size()); }
+
+    // Fixed chunks: growing never copies the nodes already kept, nor holds twice their memory.
+    std::vector<std::unique_ptr<Node[]>> chunks_;
+    std::uint32_t size_ = 0;
+    // The node whose value the next text of its kind extends, or kNoName.
+    std::uint32_t openValue_ = kNoName;
+    std::string values_;
+    NameTable names_;
+};
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/xml/NameTable.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+std::size_t hashOf(std::string_view name) {
+    return std::hash<std::string_view>()(name);
+}
+
+} // namespace
+
+std::uint32_t NameTable::find(std::string_view wanted) const {
+    if (slots_.empty())
+        return kAbsent;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hashOf(wanted) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = slots_[slot];
+        if (entry == 0)
+            return kAbsent;
+        if (name(entry - 1) == wanted)
+            return entry - 1;
+    }
+}
+
+std::uint32_t NameTable::add(std::string_view wanted) {
+    if (last_ != kAbsent && name(last_) == wanted)
+        return last_;
+    const std::uint32_t known = find(wanted);
+    if (known != kAbsent)
+        return last_ = known;
+    last_ = size();
+    const auto number = size();
+    spans_.push_back(std::uint64_t(bytes_.size()) << 32 | wanted.size());
+    bytes_.append(wanted);
+    if (spans_.size() * 2 > slots_.size()) {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+        for (std::uint32_t n = 0; n < size(); ++n) {
+            const std::size_t mask = slots_.size() - 1;
+            std::size_t slot = hashOf(name(n)) & mask;
+            while (slots_[slot] != 0)
+                slot = (slot + 1) & mask;
+            slots_[slot] = n + 1;
+        }
+        return number;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hashOf(wanted) & mask;
+    while (slots_[slot] != 0)
+        slot = (slot + 1) & mask;
+    slots_[slot] = number + 1;
+    return number;
+}
+
+} // namespace platform
