@@ -3,6 +3,7 @@
 #include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TcpGate.h"
@@ -111,14 +112,17 @@ ScriptedResponse trickle(ScriptedResponse::Kind kind) {
     return response;
 }
 
-// The list with 120,000 attributes on its root element: libxml2 compares them pairwise.
+// The list with 120,000 attributes on its root element: that one start tag would cost the
+// parser more memory than it may take for an answer of its size.
 std::string attributeFloodBody() {
-    std::string attributes;
-    for (int i = 0; i < 120000; ++i)
-        attributes += " a" + std::to_string(i) + "=\"\"";
-    std::string text = listBody();
-    const auto root = text.find("<direct-messages");
-    text.insert(text.find('>', root), attributes);
+    return hostile_documents::attributeRoot(listBody(), 120000);
+}
+
+// A second message whose text holds addresses with queries: 300 '=' after the document type.
+std::string linkedText() {
+    std::string text = "two";
+    for (int i = 0; i < 150; ++i)
+        text += " https://example.com/?dm=" + std::to_string(i) + "&from=alice";
     return text;
 }
 
@@ -266,6 +270,16 @@ std::vector<std::pair<std::string, Fault>> faults() {
     flood.listMessages = QStringList(retrieved(0));
     flood.listedRows = QStringList();
     rows.emplace_back("list with 120,000 attributes on its root", flood);
+    rows.emplace_back(
+        "list after a document type whose comment holds 300 '='",
+        listed(answer(200, hostile_documents::commentedDoctype(listBody(), std::string(300, '='))),
+               kRows));
+    rows.emplace_back("list with addresses after a document type whose comment holds an apostrophe",
+                      listed(answer(200, hostile_documents::commentedDoctype(
+                                             LocalService::listDocument(mailbox(linkedText())),
+                                             " the service's own notes ")),
+                             {QStringLiteral("one"), QString::fromStdString(linkedText()),
+                              QStringLiteral("three"), QStringLiteral("four")}));
     rows.emplace_back(
         "404 with an errors document",
         fails(answer(404, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<errors>\n  <error "
