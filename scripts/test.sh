@@ -41,7 +41,7 @@ cmake --build --preset fuzz --parallel
 # fuzz/corpus/shared/, response bodies every fuzzer reads, are only read.
 mkdir -p build-fuzz/findings
 status=0
-for target in document authentication_check list_reader; do
+for target in document document_roads authentication_check list_reader; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "fuzz_$target: 30 seconds"
     if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time=30 -max_len=16384 -timeout=10 \
