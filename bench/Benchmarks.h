@@ -2,9 +2,15 @@
 
 #include "bench/Support.h"
 
+#include <string>
+#include <vector>
+
 namespace bench {
 
 void registerDeletionBenchmarks(const Context &context);
+void registerReadingBenchmarks(const Context &context);
+// The hostile answers the reading benchmark reads, by the names of their figures.
+std::vector<std::string> hostileAnswerNames();
 void registerSignInBenchmarks(const Context &context);
 void registerStartUpBenchmarks(const Context &context);
 void registerSoakBenchmark(const Context &context);

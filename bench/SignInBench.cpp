@@ -1,6 +1,6 @@
 // Signing in with a full page of 200 messages in the service's list format, each with its sender
 // and recipient user objects. Warm, in this process: the authentication check and the list reader
-// from the response to the filled list, against one bare libxml2 parse of the same bytes; and the
+// from the response to the filled list, against one bare expat parse of the same bytes; and the
 // list fill alone. Cold, in a fresh process on the X display (tools/first_sign_in.cpp): Enter to
 // the count box on the screen, and its OK to the list window on the screen.
 #include "bench/Benchmarks.h"
@@ -19,7 +19,7 @@
 #include <QProcessEnvironment>
 
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
+#include <expat.h>
 
 #include <chrono>
 #include <map>
@@ -74,13 +74,22 @@ FullPage &fullPage(const Context &context) {
     return *sharedPage();
 }
 
+// The parser the document object uses, with no handler: the floor of any reading.
+bool bareParse(const QByteArray &bytes) {
+    const XML_Parser parser = XML_ParserCreate("UTF-8");
+    const bool parsed = parser != nullptr && XML_Parse(parser, bytes.constData(), int(bytes.size()),
+                                                       XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
+}
+
 void failed(benchmark::State &state, const std::string &name, const std::string &why) {
     results().failures.push_back(name + ": " + why);
     state.SkipWithError(why.c_str());
 }
 
 // The check and the reader as the sign-in command runs them, on one answer; the 200 rows alone,
-// appended to the empty list as the reader appends them; and one bare libxml2 parse of the same
+// appended to the empty list as the reader appends them; and one bare expat parse of the same
 // bytes. The three take turns, so that the machine's load weighs on each alike.
 void readingThePage(benchmark::State &state, const Context &context) {
     try {
@@ -115,13 +124,10 @@ void readingThePage(benchmark::State &state, const Context &context) {
                 throw std::runtime_error("the rows were not appended");
 
             start = Clock::now();
-            xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr,
-                                               nullptr, XML_PARSE_NONET);
-            benchmark::DoNotOptimize(document);
-            xmlFreeDoc(document);
+            const bool parsed = bareParse(bytes);
             bare.push_back(millisecondsSince(start));
-            if (document == nullptr)
-                throw std::runtime_error("libxml2 did not parse the page");
+            if (!parsed)
+                throw std::runtime_error("expat did not parse the page");
             state.SetIterationTime((reader.back() + fill.back() + bare.back()) / 1000);
         }
         results().values["sign-in.check_reader_ms"] = median(reader);
@@ -298,10 +304,7 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
             // The first turn after a launch finds the caches cold: it is not counted.
             for (int turn = 0; turn < 6; ++turn) {
                 auto start = Clock::now();
-                xmlDocPtr document = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr,
-                                                   nullptr, XML_PARSE_NONET);
-                benchmark::DoNotOptimize(document);
-                xmlFreeDoc(document);
+                benchmark::DoNotOptimize(bareParse(bytes));
                 const double parse = millisecondsSince(start);
                 form2.DM_List().clear();
                 start = Clock::now();

@@ -140,7 +140,7 @@ void printSignIn() {
     if (reader && fill)
         std::printf("  warm: check + reader without the rows         %8.3f ms\n", *reader - *fill);
     if (bare)
-        std::printf("  warm: one bare libxml2 parse of the same bytes %7.3f ms\n", *bare);
+        std::printf("  warm: one bare expat parse of the same bytes %7.3f ms\n", *bare);
 
     if (value("sign-in.request_program_ms") && value("sign-in.request_libcurl_ms"))
         std::printf("  warm: the list request alone, d = 0: the program's request object %.3f ms,"
@@ -195,6 +195,40 @@ void printSignIn() {
                 *value("first-sign-in.heap_frame_MB"), *value("first-sign-in.heap_list_MB"));
     if (!results().firstSignInMappings.empty())
         printLargestDifferences(results().firstSignInMappings, "frame", "list", 12);
+}
+
+// Each hostile answer read within 2 s, its peak within 10 x its size above resting memory, and
+// no more than 20 MB of it kept once its document is gone.
+void printReading() {
+    heading("Reading hostile answers: check and list reader, each in a process of its own");
+    std::printf("  %-28s %9s %9s %10s %9s %9s\n", "answer", "MB", "ms", "peak MB", "kept MB",
+                "messages");
+    for (const std::string &name : hostileAnswerNames()) {
+        const std::string key = "reading." + name;
+        const auto mb = value(key + ".MB");
+        const auto ms = value(key + ".ms");
+        const auto peak = value(key + ".peak_MB");
+        const auto kept = value(key + ".kept_MB");
+        const auto messages = value(key + ".messages");
+        if (!mb || !ms || !peak || !kept || !messages)
+            continue;
+        std::printf("  %-28s %9.2f %9.1f %10.1f %9.1f %9.0f\n", name.c_str(), *mb, *ms, *peak,
+                    *kept, *messages);
+    }
+}
+
+void printReadingTargets() {
+    for (const std::string &name : hostileAnswerNames()) {
+        const std::string key = "reading." + name;
+        const auto mb = value(key + ".MB");
+        target(name + ": read within 2 s", value(key + ".ms"), 2000, true, "%.1f ms");
+        const auto peak = value(key + ".peak_MB");
+        // A small answer's parse costs what any parse costs: the parser's own tables, the first
+        // pages of nodes.
+        target(name + ": peak within 10 x its size, or 2 MB", peak,
+               mb ? std::max(2.0, 10 * *mb) : 0, true, "%.1f MB");
+        target(name + ": at most 20 MB kept", value(key + ".kept_MB"), 20, true, "%.1f MB");
+    }
 }
 
 void printStartUp() {
@@ -362,6 +396,7 @@ void writeSweep(const Context &context) {
             out << rows << ',' << p->wallMs << ',' << l->wallMs << ',' << s->wallMs << ','
                 << p->serviceMs << ',' << rows * kDelayMs << '\n';
     }
+    printReadingTargets();
 }
 
 } // namespace
@@ -370,6 +405,7 @@ int printSummary(const Context &context) {
     missed = 0;
     printDeletions();
     printSignIn();
+    printReading();
     printStartUp();
     printSoak();
     printListScrolling();

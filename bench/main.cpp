@@ -71,6 +71,7 @@ int main(int argc, char *argv[]) {
         qWarning("no certificate: the HTTPS benchmarks will fail");
     bench::registerDeletionBenchmarks(context);
     bench::registerSignInBenchmarks(context);
+    bench::registerReadingBenchmarks(context);
     bench::registerStartUpBenchmarks(context);
     bench::registerSoakBenchmark(context);
     bench::registerListScrollBenchmark(context);

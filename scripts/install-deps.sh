@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     clang libclang-rt-14-dev
     qt6-base-dev libgl-dev
-    libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libssl-dev
+    libcurl4-openssl-dev libexpat1-dev libxml2-dev libcpp-httplib-dev libssl-dev
     openssl curl xvfb xauth libxcb-damage0-dev
     libbenchmark-dev
     qt6-wayland weston lintian desktop-file-utils appstream appstream-compose dpkg-dev file

@@ -34,21 +34,29 @@ ParseCache &parseCache() {
 // Texts this long have their memory handed back to the system as soon as their nodes go.
 constexpr qsizetype kLongText = 1 << 20;
 
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 std::shared_ptr<const DocumentTree> parse(const QString &text) {
     // U+0000 is never part of a well-formed document.
     if (text.isEmpty() || text.contains(QChar(u'\0')))
         return nullptr;
     // A byte-order mark left in the text becomes a UTF-8 one, which the parser skips.
     std::shared_ptr<const DocumentTree> tree = parseDocument(text);
-    if (!tree || text.size() < kLongText)
+    if (text.size() < kLongText)
         return tree;
     // Freed memory stays with the process until the allocator gives back what it no longer
     // needs; after a long answer that would leave the program holding its parse for good.
+    if (!tree) {
+        giveBackFreedMemory();
+        return nullptr;
+    }
     return std::shared_ptr<const DocumentTree>(tree.get(), [tree](const DocumentTree *) mutable {
         tree.reset();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
+        giveBackFreedMemory();
     });
 }
 

@@ -1,0 +1,173 @@
+// Reading hostile answers: each through the check and the list reader's document calls, in a
+// process of its own, its time and the peak of resident memory above what the process held with
+// the answer in hand, and what was still resident once the document was gone.
+#include "bench/Benchmarks.h"
+#include "platform/XmlDocument.h"
+#include "tests/support/HostileDocuments.h"
+#include "tests/support/LocalService.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+namespace hd = hostile_documents;
+
+struct Answer {
+    const char *name;
+    std::function<std::string()> make;
+};
+
+std::string twoMessages() {
+    std::vector<testing_support::StoredMessage> messages(2);
+    messages[0].id = 11;
+    messages[0].text = "one";
+    messages[1].id = 22;
+    messages[1].text = "two";
+    return testing_support::LocalService::listDocument(messages);
+}
+
+std::vector<Answer> answers() {
+    return {
+        {"full_page", [] { return hd::fullPage(); }},
+        {"namespace_stack_1.5MB", [] { return hd::namespaceStack(twoMessages(), 1'500'000); }},
+        {"namespace_stack_3.5MB", [] { return hd::namespaceStack(twoMessages(), 3'500'000); }},
+        {"empty_elements_31MB", [] { return hd::emptyElements(twoMessages(), 31'000'000); }},
+        {"attribute_tags_9.9MB", [] { return hd::attributeTags(twoMessages(), 9'900'000); }},
+        {"attribute_root_120000", [] { return hd::attributeRoot(twoMessages(), 120000); }},
+        {"entity_bomb_content", [] { return hd::entityBomb(false); }},
+        {"entity_bomb_attribute", [] { return hd::entityBomb(true); }},
+        {"nesting_100000", [] { return hd::nesting(100000); }},
+        {"comment_30MB", [] { return hd::longComment(twoMessages(), 30'000'000); }},
+        {"doctype_comment_apostrophe",
+         [] { return hd::commentedDoctype(hd::fullPage(), " the service's own notes "); }},
+        {"doctype_comment_300_equals",
+         [] { return hd::commentedDoctype(hd::fullPage(), std::string(300, '=')); }},
+    };
+}
+
+double statusMegabytes(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toDouble() /
+                   1024;
+    }
+    return -1;
+}
+
+// The check and the reader's calls, as the sign-in makes them on one parse.
+int read(const QString &text) {
+    const platform::XmlParseReuse oneParse;
+    platform::XmlDocument check;
+    check.loadXML(text);
+    if (check.getElementsByTagName(QStringLiteral("hash")).length() > 0)
+        return -1;
+    platform::XmlDocument document;
+    document.loadXML(text);
+    const platform::XmlNodeList messages =
+        document.getElementsByTagName(QStringLiteral("direct_message"));
+    for (int i = 0; i < messages.length() && i <= 200; ++i) {
+        for (const char *name : {"id", "text"}) {
+            const platform::XmlNodeList found =
+                messages.item(i).getElementsByTagName(QString::fromLatin1(name));
+            if (found.length() > 0 && found.item(0).childNodes().length() > 0)
+                benchmark::DoNotOptimize(found.item(0).childNodes().item(0).nodeValue());
+        }
+    }
+    return messages.length();
+}
+
+struct Figures {
+    double ms = 0;
+    double peakMB = 0;
+    double keptMB = 0;
+    double bodyMB = 0;
+    int messages = 0;
+};
+
+Figures measured(const Answer &answer) {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const std::string body = answer.make();
+        const QString text = QString::fromUtf8(body.data(), qsizetype(body.size()));
+        Figures figures;
+        figures.bodyMB = double(body.size()) / (1 << 20);
+        const double resting = statusMegabytes("VmRSS:");
+        QFile peak(QStringLiteral("/proc/self/clear_refs"));
+        if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
+            _exit(2);
+        peak.close();
+        const auto start = std::chrono::steady_clock::now();
+        figures.messages = read(text);
+        figures.ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        figures.peakMB = statusMegabytes("VmHWM:") - resting;
+        figures.keptMB = statusMegabytes("VmRSS:") - resting;
+        const bool written = ::write(pipe[1], &figures, sizeof figures) == sizeof figures;
+        _exit(written ? 0 : 3);
+    }
+    ::close(pipe[1]);
+    Figures figures;
+    const bool got = ::read(pipe[0], &figures, sizeof figures) == sizeof figures;
+    ::close(pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(std::string("no figures for ") + answer.name);
+    return figures;
+}
+
+void readingHostileAnswers(benchmark::State &state) {
+    try {
+        for (auto _ : state) {
+            for (const Answer &answer : answers()) {
+                const Figures figures = measured(answer);
+                const std::string key = std::string("reading.") + answer.name;
+                results().values[key + ".MB"] = figures.bodyMB;
+                results().values[key + ".ms"] = figures.ms;
+                results().values[key + ".peak_MB"] = figures.peakMB;
+                results().values[key + ".kept_MB"] = figures.keptMB;
+                results().values[key + ".messages"] = figures.messages;
+                state.counters[answer.name] = figures.ms;
+            }
+        }
+    } catch (const std::exception &error) {
+        results().failures.push_back(std::string("reading hostile answers: ") + error.what());
+        state.SkipWithError(error.what());
+    }
+}
+
+} // namespace
+
+void registerReadingBenchmarks(const Context &) {
+    benchmark::RegisterBenchmark("reading/hostile-answers", readingHostileAnswers)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+std::vector<std::string> hostileAnswerNames() {
+    std::vector<std::string> names;
+    for (const Answer &answer : answers())
+        names.emplace_back(answer.name);
+    return names;
+}
+
+} // namespace bench
