@@ -333,7 +333,7 @@ QString fromUtf8(const std::string &text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-long statusKilobytes(const char *key) {
+[[maybe_unused]] long statusKilobytes(const char *key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
