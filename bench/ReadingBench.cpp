@@ -2,9 +2,9 @@
 // process of its own, its time and the peak of resident memory above what the process held with
 // the answer in hand, and what was still resident once the document was gone.
 #include "bench/Benchmarks.h"
-#include "platform/XmlDocument.h"
+#include "demo/LocalService.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/support/HostileDocuments.h"
-#include "tests/support/LocalService.h"
 
 #include <QFile>
 

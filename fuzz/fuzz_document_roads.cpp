@@ -4,7 +4,7 @@
 // kind of document is named below, and any other disagreement is a finding.
 #include "fuzz/DocumentGenerator.h"
 #include "fuzz/reference/LibXml2Document.h"
-#include "platform/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <libxml/xmlerror.h>
 

@@ -1,7 +1,7 @@
+#include "demo/LocalService.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/CanaryFiles.h"
 #include "tests/support/HostileDocuments.h"
-#include "tests/support/LocalService.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

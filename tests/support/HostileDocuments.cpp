@@ -1,6 +1,6 @@
 #include "tests/support/HostileDocuments.h"
 
-#include "tests/support/LocalService.h"
+#include "demo/LocalService.h"
 
 #include <vector>
 
