@@ -1,11 +1,15 @@
 #include "platform/net/curl/CurlTransport.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cassert>
+#include <cctype>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace platform::curl {
@@ -87,6 +91,8 @@ CurlTransport::CurlTransport() {
     share_.reset(curl_share_init());
     easy_.reset(curl_easy_init());
     multi_.reset(curl_multi_init());
+    if (easy_)
+        certificateDirectory_ = hashedCertificateDirectory(easy_.get());
     if (share_) {
         // Every exchange runs on one thread, so the share handle needs no locks.
         curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -142,6 +148,31 @@ int CurlTransport::closeSocket(void *self, curl_socket_t socket) {
     return ::close(socket);
 }
 
+// The directory libcurl was built to search, if it holds at least one certificate under its
+// subject's hash ("5ad8a5d6.0"): OpenSSL then reads only the few certificates a chain names,
+// where the bundle file would have every one of the system's certificates decoded at the first
+// handshake.
+std::string CurlTransport::hashedCertificateDirectory(CURL *easy) {
+    char *path = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &path) != CURLE_OK || path == nullptr)
+        return {};
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(path), &::closedir);
+    if (!directory)
+        return {};
+    while (const dirent *entry = ::readdir(directory.get())) {
+        const char *name = entry->d_name;
+        if (std::strlen(name) < 10 || name[8] != '.' ||
+            std::isdigit(static_cast<unsigned char>(name[9])) == 0)
+            continue;
+        bool hashed = true;
+        for (int i = 0; i < 8 && hashed; ++i)
+            hashed = std::isxdigit(static_cast<unsigned char>(name[i])) != 0;
+        if (hashed)
+            return path;
+    }
+    return {};
+}
+
 bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange) {
     bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
     if (transfer.method == "GET")
@@ -160,12 +191,16 @@ bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Excha
     ok &= curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    // CURLOPT_CAINFO takes the place of the bundle file only; the system's hashed certificate
-    // directory (CURLOPT_CAPATH, /etc/ssl/certs on Debian's build) is still searched, so on such a
-    // build the file adds trust. Where libcurl has no such directory it replaces the system store,
-    // which is acceptable because only tests set it.
-    if (!transfer.extraCaFile.empty())
+    // With the hashed directory there is no bundle file: the tests' extra certificate, if any, is
+    // the only file, and the directory still holds the system's trust. Without the directory the
+    // bundle stays, and the extra certificate takes its place, which only tests ask for.
+    if (!certificateDirectory_.empty()) {
+        const char *file = transfer.extraCaFile.empty() ? nullptr : transfer.extraCaFile.c_str();
+        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, file) == CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_CAPATH, certificateDirectory_.c_str()) == CURLE_OK;
+    } else if (!transfer.extraCaFile.empty()) {
         ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraCaFile.c_str()) == CURLE_OK;
+    }
 
     ok &= curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,

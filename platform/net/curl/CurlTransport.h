@@ -4,6 +4,7 @@
 #include "platform/net/curl/CurlHandles.h"
 
 #include <set>
+#include <string>
 
 namespace platform::curl {
 
@@ -36,6 +37,8 @@ private:
     bool keptConnectionSpoke() const;
     bool configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange);
 
+    static std::string hashedCertificateDirectory(CURL *easy);
+
     static curl_socket_t openSocket(void *self, curlsocktype, curl_sockaddr *address);
     static int closeSocket(void *self, curl_socket_t socket);
 
@@ -44,6 +47,8 @@ private:
     std::set<curl_socket_t> openSockets_;
     // The exchange under way, if any.
     Exchange *inFlight_ = nullptr;
+    // The system's hashed certificate directory, empty when there is none: then the bundle file.
+    std::string certificateDirectory_;
     ShareHandle share_;
     EasyHandle easy_;
     MultiHandle multi_;
