@@ -45,6 +45,7 @@ DeletionFigures programDeletion(ServiceProcess &service, int rows) {
         boxes.answerNext(platform::vbYes);
 
         const ServiceStats before = service.stats();
+        service.mark();
         const double cpuStart = processCpuSeconds();
         const auto start = Clock::now();
         window_driver::click(form2, "Command4");
@@ -58,6 +59,7 @@ DeletionFigures programDeletion(ServiceProcess &service, int rows) {
         figures.handlerMs = after.handlerMs - before.handlerMs;
         figures.connections = double(after.connections);
         figures.handshakes = double(after.fullHandshakes + after.resumedHandshakes);
+        figures.spanMs = after.spanMs;
         settleWindows();
     }
     return figures;
@@ -76,6 +78,7 @@ DeletionFigures peerDeletion(ServiceProcess &service, Peer peer, int rows) {
     DeletionFigures figures;
     figures.wallMs = peer(target, filledIds(rows), [&] {
         before = service.stats();
+        service.mark();
         cpuStart = processCpuSeconds();
     });
     figures.cpuUsPerRequest = (processCpuSeconds() - cpuStart) * 1e6 / rows;
@@ -86,6 +89,7 @@ DeletionFigures peerDeletion(ServiceProcess &service, Peer peer, int rows) {
     figures.handlerMs = after.handlerMs - before.handlerMs;
     figures.connections = double(after.connections);
     figures.handshakes = double(after.fullHandshakes + after.resumedHandshakes);
+    figures.spanMs = after.spanMs;
     return figures;
 }
 
@@ -201,12 +205,18 @@ void registerDeletion(const Context &context, int delayMs, int rows, int rounds,
             }
             // The program against each peer within each round, where the machine's load was the
             // same for both: the median of these ratios is what the targets are held to.
-            for (const char *peer : {"libcurl", "socket"}) {
-                std::vector<double> ratios;
+            const auto perRound = [&](const char *peer, const char *what,
+                                      double DeletionFigures::*field) {
+                std::vector<double> &ratios =
+                    results().ratios[deletionKey(delayMs, std::string(what) + peer, rows)];
+                ratios.clear();
                 for (std::size_t i = 0; i < runs["program"].size() && i < runs[peer].size(); ++i)
-                    ratios.push_back(runs["program"][i].wallMs / runs[peer][i].wallMs);
-                results().values[deletionKey(delayMs, std::string("program/") + peer, rows)] =
-                    median(ratios);
+                    ratios.push_back(runs["program"][i].*field / (runs[peer][i].*field));
+            };
+            for (const char *peer : {"libcurl", "socket"}) {
+                perRound(peer, "program/", &DeletionFigures::wallMs);
+                perRound(peer, "program-at-service/", &DeletionFigures::spanMs);
+                perRound(peer, "program-cpu/", &DeletionFigures::cpuUsPerRequest);
             }
         })
         ->Iterations(rounds)
@@ -218,7 +228,7 @@ void registerDeletion(const Context &context, int delayMs, int rows, int rounds,
 
 void registerDeletionBenchmarks(const Context &context) {
     registerDeletion(context, 0, kPage, 11, false);
-    registerDeletion(context, 5, kPage, 7, true);
+    registerDeletion(context, 5, kPage, 15, true);
     // Deletion time against the number of checked rows, for the plot.
     for (const int rows : {1, 10, 50, 100})
         registerDeletion(context, 5, rows, 3, false);

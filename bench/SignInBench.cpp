@@ -6,6 +6,7 @@
 #include "bench/Benchmarks.h"
 
 #include "bench/Peers.h"
+#include "bench/TrustStores.h"
 
 #include "platform/net/RequestSettings.h"
 #include "platform/net/XmlHttpRequest.h"
@@ -22,6 +23,7 @@
 #include <expat.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +34,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPage = 200;
+constexpr int kLongTextBytes = 100000;
+// The options the program's own parse uses: its reading's floor is a parse like its own.
+constexpr int kProgramParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                     XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -102,6 +108,8 @@ void readingThePage(benchmark::State &state, const Context &context) {
         // The list window loads once; each run starts from its empty list.
         Form2 &form2 = program.form2().get();
         std::vector<double> reader, fill, bare;
+        std::vector<double> &ratios = results().ratios["sign-in.check_reader/bare"];
+        ratios.clear();
         for (auto _ : state) {
             form2.DM_List().clear();
             auto start = Clock::now();
@@ -128,6 +136,7 @@ void readingThePage(benchmark::State &state, const Context &context) {
             bare.push_back(millisecondsSince(start));
             if (!parsed)
                 throw std::runtime_error("expat did not parse the page");
+            ratios.push_back(reader.back() / bare.back());
             state.SetIterationTime((reader.back() + fill.back() + bare.back()) / 1000);
         }
         results().values["sign-in.check_reader_ms"] = median(reader);
@@ -216,7 +225,10 @@ void warmSignIn(benchmark::State &state, const Context &context) {
     }
 }
 
-std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess &service) {
+// Starts a first sign-in tool under X with that trust, and returns the lines it printed and the
+// service's time answering meanwhile.
+QStringList launchSignIn(const Context &context, ServiceProcess &service,
+                         const QStringList &command, double &serviceMs) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), context.display);
@@ -224,16 +236,55 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
     tool.setProcessEnvironment(environment);
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const ServiceStats before = service.stats();
-    tool.start(context.tool("quillory-bench-first-sign-in"),
-               {service.root(), loopbackCertificate().certFile()});
+    tool.start(command.front(), command.mid(1));
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0)
-        throw std::runtime_error("the first sign-in did not reach the list window");
-    const ServiceStats after = service.stats();
+        throw std::runtime_error("a first sign-in did not reach its list");
+    serviceMs = service.stats().connectionMs - before.connectionMs;
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.isEmpty())
-        throw std::runtime_error("the first sign-in printed nothing");
+        throw std::runtime_error("a first sign-in printed nothing");
+    return lines;
+}
+
+std::map<std::string, double> namedWords(const QString &line) {
+    const QStringList words = line.trimmed().split(QLatin1Char(' '));
+    std::map<std::string, double> named;
+    for (qsizetype i = 0; i + 1 < words.size(); i += 2)
+        named[words[i].toStdString()] = words[i + 1].toDouble();
+    return named;
+}
+
+// The plain peer's first sign-in (tools/plain_sign_in.cpp).
+std::map<std::string, double> plainSignIn(const Context &context, ServiceProcess &service,
+                                          Trust trust) {
+    double serviceMs = 0;
+    const QStringList lines = launchSignIn(
+        context, service,
+        underTrust(trust, context.tool("quillory-bench-plain-sign-in"), {service.root()}),
+        serviceMs);
+    std::map<std::string, double> named = namedWords(lines.front());
+    if (named.size() != 8 || named["rows"] != kPage)
+        throw std::runtime_error("the plain sign-in did not list the page");
+    std::map<std::string, double> figures;
+    figures["enter_to_box_ms"] = (named["box"] - named["enter"]) / 1e6;
+    figures["ok_to_list_ms"] = (named["list"] - named["ok"]) / 1e6;
+    figures["total_ms"] = figures["enter_to_box_ms"] + figures["ok_to_list_ms"];
+    figures["service_ms"] = serviceMs;
+    figures["rss_frame_MB"] = named["rss_frame_kB"] / 1024;
+    figures["rss_list_MB"] = named["rss_list_kB"] / 1024;
+    return figures;
+}
+
+// The program's first sign-in and a second one in the same process (tools/first_sign_in.cpp).
+std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess &service,
+                                          Trust trust) {
+    double serviceMs = 0;
+    const QStringList lines = launchSignIn(
+        context, service,
+        underTrust(trust, context.tool("quillory-bench-first-sign-in"), {service.root()}),
+        serviceMs);
     // Where the resident memory went between the two moments, from the latest run.
     std::map<std::string, std::pair<double, double>> &mappings = results().firstSignInMappings;
     mappings.clear();
@@ -248,10 +299,7 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
             mappings[rss.mid(3).join(QLatin1Char(' ')).toStdString()] = {rss[1].toDouble(),
                                                                          rss[2].toDouble()};
     }
-    const QStringList words = lines.front().trimmed().split(QLatin1Char(' '));
-    std::map<std::string, double> named;
-    for (qsizetype i = 0; i + 1 < words.size(); i += 2)
-        named[words[i].toStdString()] = words[i + 1].toDouble();
+    std::map<std::string, double> named = namedWords(lines.front());
     if (named.size() != 14 || named["rows"] != kPage)
         throw std::runtime_error("the first sign-in did not list the page");
     std::map<std::string, double> figures;
@@ -276,7 +324,7 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
         figures[prefix + "list_show_to_frame_ms"] = (named[list] - at("list_show")) / 1e6;
     }
     // Both sign-ins' list requests, at the service's connections: half is one's.
-    figures["service_ms"] = (after.connectionMs - before.connectionMs) / 2;
+    figures["service_ms"] = serviceMs / 2;
     figures["rss_frame_MB"] = named["rss_frame_kB"] / 1024;
     figures["rss_list_MB"] = named["rss_list_kB"] / 1024;
     figures["heap_frame_MB"] = named["heap_frame_kB"] / 1024;
@@ -284,8 +332,16 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
     return figures;
 }
 
+// Cold first sign-ins, each in a fresh process in a private mount namespace: the program with
+// the system's store and with the single certificate, and the plain peer with each, in an order
+// that turns with each round; per round, the program's figures over the peer's and over its own
+// with the single certificate.
 void coldFirstSignIn(benchmark::State &state, const Context &context) {
     std::map<std::string, std::vector<double>> runs;
+    const std::vector<std::string> ratioKeys{
+        "first-sign-in.system/peer", "first-sign-in.system/single", "first-sign-in.memory/peer"};
+    for (const std::string &key : ratioKeys)
+        results().ratios[key].clear();
     try {
         if (context.display.isEmpty())
             throw std::runtime_error("no X display (DISPLAY) for the first sign-in");
@@ -296,18 +352,41 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
         program.start();
         Form2 &form2 = program.form2().get();
         const QByteArray bytes = fullPage(context).response.toUtf8();
+        std::size_t round = 0;
         for (auto _ : state) {
-            const std::map<std::string, double> figures = firstSignIn(context, service);
-            for (const auto &[key, value] : figures)
-                runs[key].push_back(value);
-            state.SetIterationTime(figures.at("total_ms") / 1000);
+            std::map<std::string, std::map<std::string, double>> launch;
+            const std::vector<
+                std::pair<std::string, std::function<std::map<std::string, double>()>>>
+                subjects{
+                    {"program.system",
+                     [&] { return firstSignIn(context, service, Trust::System); }},
+                    {"program.single",
+                     [&] { return firstSignIn(context, service, Trust::Single); }},
+                    {"peer.system", [&] { return plainSignIn(context, service, Trust::System); }},
+                    {"peer.single", [&] { return plainSignIn(context, service, Trust::Single); }}};
+            for (std::size_t i = 0; i < subjects.size(); ++i) {
+                const auto &[name, run] = subjects[(i + round) % subjects.size()];
+                launch[name] = run();
+            }
+            for (const auto &[name, figures] : launch)
+                for (const auto &[key, value] : figures)
+                    runs[(name == "program.system" ? std::string() : name + ".") + key].push_back(
+                        value);
+            results().ratios[ratioKeys[0]].push_back(launch["program.system"]["total_ms"] /
+                                                     launch["peer.system"]["total_ms"]);
+            results().ratios[ratioKeys[1]].push_back(launch["program.system"]["total_ms"] /
+                                                     launch["program.single"]["total_ms"]);
+            results().ratios[ratioKeys[2]].push_back(launch["program.system"]["rss_list_MB"] /
+                                                     launch["peer.system"]["rss_list_MB"]);
+            state.SetIterationTime(launch["program.system"]["total_ms"] / 1000);
+            ++round;
             // The first turn after a launch finds the caches cold: it is not counted.
             for (int turn = 0; turn < 6; ++turn) {
                 auto start = Clock::now();
                 benchmark::DoNotOptimize(bareParse(bytes));
                 const double parse = millisecondsSince(start);
                 form2.DM_List().clear();
-                start = Clock::now();
+                const auto start = Clock::now();
                 for (const QString &text : fullPage(context).texts)
                     form2.AddItem(text);
                 if (turn > 0)
@@ -320,8 +399,67 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
     }
     for (const auto &[key, values] : runs)
         results().values["first-sign-in." + key] = median(values);
-    results().values["first-sign-in.runs"] = double(runs.begin()->second.size());
+    results().values["first-sign-in.runs"] = double(runs["total_ms"].size());
     state.counters["total_ms"] = median(runs["total_ms"]);
+}
+
+// A page of 200 long messages against the full page of short ones: the program and the plain
+// peer, each with the system's store, in turns. Gives the sign-in's time on the long page and the
+// resident memory each adds per MB of list body.
+void longPageSignIn(benchmark::State &state, const Context &context) {
+    for (const char *key : {"long-page.program/peer"})
+        results().ratios[key].clear();
+    std::vector<double> programMs, peerMs, programMB, peerMB, shortProgramMB, shortPeerMB;
+    double longBodyMB = 0;
+    try {
+        if (context.display.isEmpty())
+            throw std::runtime_error("no X display (DISPLAY) for the first sign-in");
+        ServiceProcess service(context, 0);
+        service.fill(kPage, kLongTextBytes);
+        {
+            PeerTarget target;
+            target.root = service.root().toStdString();
+            target.caFile = loopbackCertificate().certFile().toStdString();
+            LibcurlSession session(target);
+            if (session.perform("GET", "/direct_messages.xml?count=200") != 200)
+                throw std::runtime_error("the long page was not served");
+            longBodyMB = double(session.body().size()) / 1e6;
+        }
+        ServiceProcess &shortPage = *fullPage(context).service;
+        std::size_t round = 0;
+        for (auto _ : state) {
+            std::map<std::string, double> p, q;
+            if (round % 2 == 0) {
+                p = firstSignIn(context, service, Trust::System);
+                q = plainSignIn(context, service, Trust::System);
+            } else {
+                q = plainSignIn(context, service, Trust::System);
+                p = firstSignIn(context, service, Trust::System);
+            }
+            programMs.push_back(p["total_ms"]);
+            peerMs.push_back(q["total_ms"]);
+            programMB.push_back(p["rss_list_MB"]);
+            peerMB.push_back(q["rss_list_MB"]);
+            shortProgramMB.push_back(firstSignIn(context, shortPage, Trust::System)["rss_list_MB"]);
+            shortPeerMB.push_back(plainSignIn(context, shortPage, Trust::System)["rss_list_MB"]);
+            results().ratios["long-page.program/peer"].push_back(p["total_ms"] / q["total_ms"]);
+            state.SetIterationTime(p["total_ms"] / 1000);
+            ++round;
+        }
+    } catch (const std::exception &error) {
+        failed(state, "long page sign-in", error.what());
+        return;
+    }
+    const double bodyMB = longBodyMB - results().values["sign-in.page_kB"] / 1000;
+    results().values["long-page.body_MB"] = longBodyMB;
+    results().values["long-page.program_ms"] = median(programMs);
+    results().values["long-page.peer_ms"] = median(peerMs);
+    results().values["long-page.program_rss_MB"] = median(programMB);
+    results().values["long-page.peer_rss_MB"] = median(peerMB);
+    results().values["long-page.program_MB_per_MB"] =
+        (median(programMB) - median(shortProgramMB)) / bodyMB;
+    results().values["long-page.peer_MB_per_MB"] = (median(peerMB) - median(shortPeerMB)) / bodyMB;
+    results().values["long-page.runs"] = double(programMs.size());
 }
 
 } // namespace
@@ -347,7 +485,13 @@ void registerSignInBenchmarks(const Context &context) {
     benchmark::RegisterBenchmark(
         "sign-in/first-in-a-fresh-process-under-X",
         [context](benchmark::State &state) { coldFirstSignIn(state, context); })
-        ->Iterations(11)
+        ->Iterations(15)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "sign-in/200-messages-of-100KB-in-a-fresh-process-under-X",
+        [context](benchmark::State &state) { longPageSignIn(state, context); })
+        ->Iterations(5)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }

@@ -25,6 +25,8 @@ void startUp(benchmark::State &state, const Context &context) {
         if (context.display.isEmpty())
             throw std::runtime_error("no X display (DISPLAY) to start the programs on");
         FrameWatcher watcher(context.display.toStdString());
+        results().ratios["start-up.frame"].clear();
+        results().ratios["start-up.peak"].clear();
         for (const Subject &subject : subjects)
             watcher.launch({subject.program}); // warms the page and font caches
         std::size_t round = 0;
@@ -43,6 +45,11 @@ void startUp(benchmark::State &state, const Context &context) {
             }
             state.SetIterationTime(total / 1000);
             ++round;
+            // This round's pair, taken under the same load.
+            results().ratios["start-up.frame"].push_back(subjects[0].ms.back() /
+                                                         subjects[1].ms.back());
+            results().ratios["start-up.peak"].push_back(subjects[0].peak.back() /
+                                                        subjects[1].peak.back());
         }
     } catch (const std::exception &error) {
         results().failures.push_back(std::string("start-up: ") + error.what());
@@ -64,7 +71,7 @@ void startUp(benchmark::State &state, const Context &context) {
 void registerStartUpBenchmarks(const Context &context) {
     benchmark::RegisterBenchmark("start-up/first-frame-under-X",
                                  [context](benchmark::State &state) { startUp(state, context); })
-        ->Iterations(21)
+        ->Iterations(41)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }

@@ -62,9 +62,16 @@ QString ServiceProcess::command(const QString &line) {
     return readLine();
 }
 
-void ServiceProcess::fill(int messages) {
-    if (command(QStringLiteral("fill %1").arg(messages)) != QStringLiteral("ok"))
+void ServiceProcess::fill(int messages, int textBytes) {
+    const QString line = textBytes > 0 ? QStringLiteral("fill %1 %2").arg(messages).arg(textBytes)
+                                       : QStringLiteral("fill %1").arg(messages);
+    if (command(line) != QStringLiteral("ok"))
         throw std::runtime_error("the service process did not take its messages");
+}
+
+void ServiceProcess::mark() {
+    if (command(QStringLiteral("mark")) != QStringLiteral("ok"))
+        throw std::runtime_error("the service process did not mark its span");
 }
 
 ServiceStats ServiceProcess::stats() {
@@ -72,7 +79,7 @@ ServiceStats ServiceProcess::stats() {
     std::map<QString, double> named;
     for (qsizetype i = 0; i + 1 < words.size(); i += 2)
         named[words[i]] = words[i + 1].toDouble();
-    if (named.size() != 8)
+    if (named.size() != 9)
         throw std::runtime_error("the service process sent no counts");
     ServiceStats s;
     s.messages = std::size_t(named[QStringLiteral("messages")]);
@@ -83,6 +90,7 @@ ServiceStats ServiceProcess::stats() {
     s.exchanges = std::uint64_t(named[QStringLiteral("exchanges")]);
     s.connectionMs = named[QStringLiteral("connection_ns")] / 1e6;
     s.handlerMs = named[QStringLiteral("handler_ns")] / 1e6;
+    s.spanMs = named[QStringLiteral("span_ns")] / 1e6;
     return s;
 }
 
@@ -110,6 +118,17 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double quantile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = fraction * double(values.size() - 1);
+    const std::size_t below = std::size_t(at);
+    if (below + 1 >= values.size())
+        return values.back();
+    return values[below] + (at - double(below)) * (values[below + 1] - values[below]);
+}
+
 DeletionFigures median(const std::vector<DeletionFigures> &runs) {
     const auto of = [&runs](double DeletionFigures::*field) {
         std::vector<double> values;
@@ -124,6 +143,7 @@ DeletionFigures median(const std::vector<DeletionFigures> &runs) {
     m.cpuUsPerRequest = of(&DeletionFigures::cpuUsPerRequest);
     m.connections = of(&DeletionFigures::connections);
     m.handshakes = of(&DeletionFigures::handshakes);
+    m.spanMs = of(&DeletionFigures::spanMs);
     return m;
 }
 

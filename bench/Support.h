@@ -39,6 +39,7 @@ struct ServiceStats {
     std::uint64_t exchanges = 0;
     double connectionMs = 0;
     double handlerMs = 0; // of that, its handler's, the delay included, since the last fill()
+    double spanMs = 0;    // from the first request after the last mark() to the last answer
 };
 
 // The local service over HTTPS with the loopback certificate, in a process of its own
@@ -52,7 +53,9 @@ public:
 
     const QString &root() const { return root_; }
     // `messages` numbered messages with IDs from 1000 up in the received mailbox.
-    void fill(int messages);
+    void fill(int messages, int textBytes = 0);
+    // Starts the span of exchanges that stats() reports.
+    void mark();
     ServiceStats stats();
 
 private:
@@ -74,12 +77,16 @@ struct DeletionFigures {
     double cpuUsPerRequest = 0; // the client process's CPU time, the service being elsewhere
     double connections = 0;     // over the whole session: the sign-in and the deletion
     double handshakes = 0;      // TLS, full or resumed
+    double spanMs = 0;          // the deletion as long as the service saw it
 };
 
 // What the benchmarks found, for the summary printed after them.
 struct Results {
     std::map<std::string, DeletionFigures> deletions; // keyed by deletionKey()
     std::map<std::string, double> values;
+    // Ratios of two figures taken in the same round, one per round: a target is held to their
+    // median, with their interquartile range beside it.
+    std::map<std::string, std::vector<double>> ratios;
     std::vector<std::string> failures; // benchmarks that could not take their figures
     // Resident kB by mapping, at the first frame and with the list shown, and for each program
     // started to its first frame: where the memory figures come from.
@@ -91,6 +98,8 @@ Results &results();
 std::string deletionKey(int delayMs, const std::string &variant, int rows);
 
 double median(std::vector<double> values);
+// The value below which that fraction of the values lie, between the nearest two.
+double quantile(std::vector<double> values, double fraction);
 DeletionFigures median(const std::vector<DeletionFigures> &runs);
 
 double processCpuSeconds();

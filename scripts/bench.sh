@@ -6,6 +6,9 @@
 # Benchmark's flags, such as --benchmark_filter=REGEX, and --soak-cycles=N); a filter leaves
 # figures out, and so fails the run.
 #
+# The build runs two jobs (QUILLORY_BENCH_JOBS overrides). The first sign-ins run in private mount
+# namespaces (unshare --mount), so the run needs the right to mount, as root has.
+#
 # On a machine of 8 cores or more it runs on the last four (QUILLORY_BENCH_CPUS overrides, as a
 # taskset list), away from the first ones, where builds and tests tend to be scheduled first.
 set -euo pipefail
@@ -15,7 +18,8 @@ bash scripts/install-deps.sh
 
 build=build-bench # the bench preset's folder
 cmake --preset bench
-cmake --build --preset bench
+# Two jobs by default: the benchmarks often share the machine with other work.
+cmake --build --preset bench --parallel "${QUILLORY_BENCH_JOBS:-2}"
 
 cpus="${QUILLORY_BENCH_CPUS:-}"
 if [ -z "$cpus" ] && [ "$(nproc)" -ge 8 ]; then

@@ -32,6 +32,8 @@ struct Ledger {
     std::mutex mutex;
     std::unordered_map<const SSL *, Exchange> connections;
     ConnectionTime total;
+    std::optional<Clock::time_point> spanStart;
+    Clock::time_point spanEnd;
 };
 
 Ledger &ledger() {
@@ -68,6 +70,8 @@ extern "C" int SSL_read(SSL *ssl, void *buffer, int size) {
         // The first bytes of a new request: whatever was answered before is complete.
         exchange = {true, false, start};
         ++l.total.exchanges;
+        if (!l.spanStart)
+            l.spanStart = start;
     }
     return read;
 }
@@ -88,11 +92,22 @@ extern "C" int SSL_write(SSL *ssl, const void *buffer, int size) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(now - exchange.mark).count();
     exchange.mark = now;
     exchange.answered = true;
+    l.spanEnd = now;
     return written;
 }
 
 ConnectionTime connectionTime() {
     Ledger &l = ledger();
     std::lock_guard<std::mutex> lock(l.mutex);
-    return l.total;
+    ConnectionTime time = l.total;
+    if (l.spanStart && l.spanEnd > *l.spanStart)
+        time.spanNanoseconds =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(l.spanEnd - *l.spanStart).count();
+    return time;
+}
+
+void markSpan() {
+    Ledger &l = ledger();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.spanStart.reset();
 }

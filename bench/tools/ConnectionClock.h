@@ -9,7 +9,11 @@
 struct ConnectionTime {
     std::uint64_t exchanges = 0;
     std::int64_t nanoseconds = 0;
+    // From the first request's arrival after the last markSpan() to the last byte answered since:
+    // a run of exchanges as long as the service saw it, the client's time between them included.
+    std::int64_t spanNanoseconds = 0;
 };
 
 // Since the process started, over every TLS connection the service served.
 ConnectionTime connectionTime();
+void markSpan();

@@ -9,8 +9,10 @@
 //   rss_list_kB K heap_frame_kB K heap_list_kB K
 // then "moments RUN caption T load T box_show T list_show T" for each sign-in (see Milestones),
 // and, for each mapping resident at either moment, "rss FRAME_kB LIST_kB NAME".
-// Usage: quillory-bench-first-sign-in ROOT CA_FILE
+// Usage: quillory-bench-first-sign-in ROOT [CA_FILE]; without CA_FILE the program trusts what a
+// user's copy trusts, the system's store only.
 #include "app/Program.h"
+#include "bench/tools/FirstFrames.h"
 #include "bench/tools/ResidentMappings.h"
 #include "platform/net/RequestSettings.h"
 #include "platform/widgets/ListBox.h"
@@ -23,70 +25,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <malloc.h>
-
-#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <set>
-#include <string>
 
 namespace {
-
-long long now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
-
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        long kilobytes = 0;
-        if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kilobytes) == 1)
-            return kilobytes;
-    }
-    return 0;
-}
-
-long heapKilobytes() {
-    const struct mallinfo2 info = mallinfo2();
-    return long((info.uordblks + info.hblkhd) / 1024);
-}
-
-// Calls back once for each top-level widget's first frame, from the event loop just after the
-// expose that painted it.
-class FirstFrames : public QObject {
-public:
-    explicit FirstFrames(std::function<void(QWidget &)> onFrame) : onFrame_(std::move(onFrame)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Expose) {
-            auto *window = qobject_cast<QWindow *>(watched);
-            if (window != nullptr && window->isExposed() && seen_.insert(window).second) {
-                // A window made later may take a closed one's address.
-                connect(window, &QObject::destroyed, this, [this, window] { seen_.erase(window); });
-                for (QWidget *widget : QApplication::topLevelWidgets()) {
-                    if (widget->windowHandle() == window) {
-                        QTimer::singleShot(0, widget, [this, widget] { onFrame_(*widget); });
-                        break;
-                    }
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QWidget &)> onFrame_;
-    std::set<QWindow *> seen_;
-};
 
 // The moments between Enter and the list on the screen that can be seen from outside the program:
 // the sign-in button painted with its new caption (the request starts right after), the list
@@ -126,8 +68,8 @@ protected:
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s ROOT CA_FILE\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s ROOT [CA_FILE]\n", argv[0]);
         return 2;
     }
     int qtArgc = 1;
@@ -136,7 +78,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
-    platform::requestSettings().extraCaFile = QString::fromLocal8Bit(argv[2]);
+    if (argc == 3)
+        platform::requestSettings().extraCaFile = QString::fromLocal8Bit(argv[2]);
 
     Program program(QString::fromLocal8Bit(argv[1]));
     struct SignIn {
