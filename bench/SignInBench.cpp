@@ -35,10 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPage = 200;
 constexpr int kLongTextBytes = 100000;
-// The options the program's own parse uses: its reading's floor is a parse like its own.
-constexpr int kProgramParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                     XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT;
-
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
