@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A bulk deletion through the real command, from the click on "Delete Selected DMs" to the login
 // window being back, against its floor (the rows times the service's delay, and the service's own
 // time answering at its connections) and against its peers (Peers.h), all on the same service

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/FrameWatcher.h"
 
 #include "bench/tools/ResidentMappings.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Scrolling a full page of huge messages: 200 rows of 150 KB each (30 MB of text, under the
 // answer's size limit), in the list window shown offscreen in this process. Each End, Page Up and
 // Home is timed from the key press to the list painted again, in turns.

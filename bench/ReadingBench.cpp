@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Reading hostile answers: each through the check and the list reader's document calls, in a
 // process of its own, its time and the peak of resident memory above what the process held with
 // the answer in hand, and what was still resident once the document was gone.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Signing in with a full page of 200 messages in the service's list format, each with its sender
 // and recipient user objects. Warm, in this process: the authentication check and the list reader
 // from the response to the filled list, against one bare expat parse of the same bytes; and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Soak: sign-in and delete-all cycles in one program, as one person would repeat them, against the
 // service in its own process, watching the program's heap (what the allocator has handed out and
 // not had back) and its resident memory. One cycle first fills what is filled once (fonts, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Start-up: the program as built, started under X, to its first frame on the display, and its
 // peak resident memory then; against a plain Qt Widgets program showing the same form built from
 // the login window's own layout file, and an empty window for scale. They start in turns.

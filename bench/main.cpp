@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The benchmarks, run by scripts/bench.sh. Besides Google Benchmark's own flags it takes
 // --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N (and --soak-child, with
 // which it runs only the soak's cycles, for the soak benchmark). It exits with 1 when a

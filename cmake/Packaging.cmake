@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The manual pages and the Debian packages that scripts/package.sh makes with CPack: quillory,
 # the program, and quillory-demo, the demo service. A file installed without a component of its
 # own goes to the program's package (CMAKE_INSTALL_DEFAULT_COMPONENT_NAME, set before the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Every project target links this: warnings are errors, and Qt is held to its strict string
 # and connect rules so that a lossy conversion never compiles quietly.
 add_library(quillory_warnings INTERFACE)

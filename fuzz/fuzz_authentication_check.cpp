@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The authentication check on any response body, with the message boxes counted instead of shown.
 #include "fuzz/FuzzInput.h"
 #include "service/AuthenticationCheck.h"

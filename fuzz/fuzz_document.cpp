@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The document object on any text: loading, then every access the readers make, including the
 // missing node one past the end of each list.
 #include "fuzz/FuzzInput.h"

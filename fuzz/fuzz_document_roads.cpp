@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The document object against the way answers were read before it, on generated documents:
 // libxml2's tree behind a pre-scan of the markup. Both must see the same elements, child nodes
 // and values, or both find the text unreadable, except where the old way was wrong; each such

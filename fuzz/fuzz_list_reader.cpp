@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The list reader on any response body, into rows that need no window.
 #include "fuzz/FuzzInput.h"
 #include "service/ListReader.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Builds the benchmarks in Release in build-bench/, runs them all on a private X display (Xvfb),
 # prints every figure and each target against what was measured, and draws docs/deletion-time.png.
 # The whole output is also kept in build-bench/bench-output.txt. It exits non-zero when any target

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 set -euo pipefail
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Builds the Debian packages from scratch, in the folder given first (default build-package/):
 #   quillory_<version>_amd64.deb       the program, its menu entry, icon, metainfo and manual page;
 #   quillory-demo_<version>_amd64.deb  the demo service and its manual page.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Tries the program without an account: builds it in build-demo/ with the demo service on loopback
 # as its service root, starts the demo service, runs the program, and stops the service when the
 # program ends, however it ends. QUILLORY_DEMO_PORT picks another port (default 8765).

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Renders the windows to docs/*.png with the real widgets, offscreen, the list filled from the
 # demo mailbox.
 set -euo pipefail

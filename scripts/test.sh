@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks that every source is formatted as .clang-format says (and,
-# once enabled, that every file names its licence for reuse lint), then,
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Installs what is missing, checks that every source is formatted as .clang-format says and that
+# every file names its licence (reuse lint), then,
 # each from scratch and each from its preset in CMakePresets.json:
 #   build-test/       the test preset, and every test headless;
 #   build-test-package/  the Debian packages (scripts/package.sh), checked with lintian and
@@ -16,9 +19,9 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
-# Every file names its copyright and licence (SPDX lines, or .reuse/dep5).
-# TODO: enable once scripts/stamp-spdx.sh has stamped the merged tree.
-# reuse lint
+# Every file names its copyright and licence (SPDX lines, or .reuse/dep5); a new file gets its
+# lines from scripts/stamp-spdx.sh.
+reuse lint
 
 rm -rf build-test
 cmake --preset test

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // cpp-httplib hands its handlers no connection and times nothing itself, so this process puts its
 // own SSL_read, SSL_write and poll in front of OpenSSL's and the C library's. The library's calls
 // bind to these first (an executable's own definitions come first in the dynamic linker's search

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What the first sign-in tools share: the system's monotonic clock, the process's memory, and

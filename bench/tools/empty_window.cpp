@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // For scale in the start-up benchmark: a Qt Widgets program that shows one empty window.
 #include <QApplication>
 #include <QWidget>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // A fresh program's first sign-in, in a process of its own on an X display, driven as a person
 // drives it: the windows start as the program starts them; half a second after the login window's
 // first frame (a person reading it) the account is typed and Enter pressed in the password box;

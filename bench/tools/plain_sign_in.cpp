@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The first sign-in's peer: what a developer would write with Qt Widgets, libcurl and libxml2 to
 // show the same thing. The login window is the program's own form, from its layout file; Enter in
 // the password box fetches the received list with one libcurl easy handle on its defaults (the

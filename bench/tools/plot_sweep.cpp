@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Draws the deletion sweep as a PNG of two charts against the number of rows deleted: the
 // deletion's wall time with its floor, and each request's time above the service's delay, where
 // the program and its peers differ. The sweep's CSV has the columns

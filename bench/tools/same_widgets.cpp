@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The start-up benchmark's peer: a plain Qt Widgets program that shows the login window's form,
 // built from the same layout file, so the same widgets with the same texts, fonts and places, and
 // nothing of the program's own.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The local service in a process of its own, for the benchmarks: its threads, its heap and its
 // work answering stay out of the client's process. It prints "root ROOT" once it listens, then
 // answers one line for each command read from standard input:

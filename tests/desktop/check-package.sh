@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Checks the Debian packages that scripts/package.sh left in the folder given: lintian finds no
 # error; each package holds what its user looks for, and the program's package nothing of the
 # demo's; the dependencies were computed, with the certificate authorities every HTTPS request

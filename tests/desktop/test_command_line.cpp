@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's command line, run as a user runs it: --help and --version print and exit without
 // a display, every other argument leaves the program starting as it always has, and a program
 // that finds no display says so in one line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program as a native Wayland client of a headless compositor (run by under-weston.sh): the
 // login window is shown at its fixed size with a title bar and its close box, it stays so when
 // Qt's title bar asks to maximise it, and closing it ends the program.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Runs a command as a client of a headless Weston of its own, on Qt's Wayland platform, and exits
 # with the command's status. Weston logs its clients' requests to $WESTON_PROTOCOL_LOG.
 # Weston's own output, and that of the clients it starts, goes to a file beside that log, so

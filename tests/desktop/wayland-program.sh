@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 corbisk
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Starts the program given as the first argument (the build's or the installed one) as a client
 # of the Weston that under-weston.sh runs, and reads in Weston's log what the program asked of
 # it: a toplevel window titled "Quillory", tied to the desktop entry by its app id, of one fixed

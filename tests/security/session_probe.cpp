@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Runs one whole session of the program against the local service: a sign-in refused for a wrong
 // password, a sign-in, and a deletion of every row of which one fails. Exits with 0 only when all
 // of it happened as a person would have seen it; test_security reads what it wrote.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/support/MessageBoxRecorder.h"
 
 #include "platform/widgets/MessageBox.h"

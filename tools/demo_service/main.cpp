@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The demo service: the direct-message service on loopback with one demo account, so the program
 // can be tried without an account elsewhere.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Renders the program's windows to PNG files with the real widgets, offscreen, the list filled
 // from the demo mailbox by a real sign-in to an in-process demo service.
 
