@@ -94,6 +94,17 @@ bool unreadParameterEntity(const std::string &text) {
     return false;
 }
 
+// A start tag declaring the prefix xml twice.
+bool xmlPrefixDeclaredTwice(const std::string &text) {
+    for (std::size_t at = text.find("xmlns:xml="); at != std::string::npos;
+         at = text.find("xmlns:xml=", at + 1)) {
+        const std::size_t next = text.find("xmlns:xml=", at + 1);
+        if (next != std::string::npos && text.find_first_of("<>", at) > next)
+            return true;
+    }
+    return false;
+}
+
 // A namespace declaration whose value refers to a general entity other than the predefined ones.
 bool namespaceWithReference(const std::string &text) {
     for (std::size_t at = text.find("xmlns"); at != std::string::npos;
@@ -151,6 +162,10 @@ const char *oldWayWrong(const std::string &text, const QString &body,
     // written, not by the text it stands for.
     if (namespaceWithReference(text))
         return "a namespace name written with an entity reference";
+    // No attribute may be written twice in a start tag; libxml2 sets a declaration of the
+    // prefix xml aside before it looks for a second one.
+    if (libxml2Read && !newRead && xmlPrefixDeclaredTwice(text))
+        return "the prefix xml declared twice in one start tag";
     // No instruction may be named 'xml' in any letter case; libxml2 only warns of it.
     if (libxml2Read && !newRead && contains(text, "<?XmL"))
         return "an instruction named 'XmL'";
