@@ -381,9 +381,9 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
             ++round;
             // The first turn after a launch finds the caches cold: it is not counted.
             for (int turn = 0; turn < 6; ++turn) {
-                auto start = Clock::now();
+                const auto parsing = Clock::now();
                 benchmark::DoNotOptimize(bareParse(bytes));
-                const double parse = millisecondsSince(start);
+                const double parse = millisecondsSince(parsing);
                 form2.DM_List().clear();
                 const auto start = Clock::now();
                 for (const QString &text : fullPage(context).texts)
