@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -371,18 +370,14 @@ void TestDocument::doctypeCommentsKeepThePage() {
     QCOMPARE(messages, messagesOf(plain));
 }
 
-// 250 elements declare 255 prefixes each before the list: every prefixed name is looked up in
-// one table, not through the stack of declarations. A second is a generous bound: the reading
-// takes some tens of milliseconds, and took seconds when each lookup went through the stack.
+// 250 elements declare 255 prefixes each before the list: the list below that stack of
+// declarations is still read whole. How long the reading takes is the bench's to measure.
 void TestDocument::namespaceStackIsReadAtOnce() {
     const QString body = fromUtf8(hostile_documents::namespaceStack(twoMessages(), 1'500'000));
     QVERIFY(body.size() >= 1'500'000);
-    QElapsedTimer clock;
-    clock.start();
     XmlDocument doc;
     QVERIFY(doc.loadXML(body));
     QCOMPARE(messagesOf(doc), (QStringList{QStringLiteral("11 one"), QStringLiteral("22 two")}));
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 // 31 MB of empty elements after a list, read in a child process whose address space may grow by

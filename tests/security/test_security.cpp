@@ -16,7 +16,6 @@
 #include "tests/support/TestCertificate.h"
 #include "tests/support/WindowDriver.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -240,19 +239,16 @@ private Q_SLOTS:
                    .arg(big, bigs);
     }
 
-    // Fully expanded these would be gigabytes: each reading must end soon, small, and either
-    // find nothing or report its failure.
+    // Fully expanded these would be gigabytes: each reading must stay small and either find
+    // nothing or report its failure. Its time is the bench's to measure.
     void entityBombsStayBounded() {
         QFETCH(QString, body);
         const qint64 limitKiB = 100 * 1024;
 
         QVERIFY(resetPeakMemory());
         qint64 before = memoryKiB("VmRSS");
-        QElapsedTimer timer;
-        timer.start();
         QString errorText = QStringLiteral("before");
         const bool accepted = service::CheckAuthenticationStatus(body, errorText, boxes->fn());
-        QVERIFY2(timer.elapsed() < 1000, "the check did not finish within a second");
         QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the check grew memory past 100 MB");
         // Either no `hash` was found, or a rejection was read whole, or the check said it failed.
         if (accepted)
@@ -266,10 +262,8 @@ private Q_SLOTS:
         CollectedRows rows;
         QVERIFY(resetPeakMemory());
         before = memoryKiB("VmRSS");
-        timer.restart();
         service::ReadXMLFile(
             body, module, [&rows]() -> service::MessageRows & { return rows; }, boxes->fn());
-        QVERIFY2(timer.elapsed() < 1000, "the reader did not finish within a second");
         QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the reader grew memory past 100 MB");
         QVERIFY(rows.texts.isEmpty());
         if (module.DM_Count != 0)
