@@ -6,20 +6,10 @@
 #include "platform/net/XmlHttpRequest.h"
 #include "platform/xml/XmlDocument.h"
 #include "service/MessageId.h"
+#include "service/SuccessStatus.h"
 
 namespace service {
 namespace {
-
-bool isSuccessStatus(long status) {
-    return status >= 200 && status <= 299;
-}
-
-bool holdsRejectionDocument(const QString &body) {
-    platform::XmlDocument document;
-    document.setAsync(QStringLiteral("false"));
-    document.loadXML(body);
-    return document.getElementsByTagName(QStringLiteral("hash")).length() > 0;
-}
 
 // The destroyed message's document, as the service answers a destroy: no error document, and the
 // first message's first `id` names the message asked for, read as the list reader reads IDs.
@@ -45,48 +35,11 @@ bool namesMessage(const QString &body, std::int32_t ID) {
     }
 }
 
-struct Exchange {
-    QString body;
-    long status = 0;
-};
-
-Exchange exchange(const QString &method, const QString &address, const Credentials &credentials) {
-    platform::XmlHttpRequest request;
-    request.open(method, address, false, credentials.user, credentials.password);
-    request.send();
-    return {request.responseText(), request.status()};
-}
-
 } // namespace
-
-QString listAddress(const QString &root, Mailbox mailbox) {
-    return root + (mailbox == Mailbox::Received
-                       ? QStringLiteral("/direct_messages.xml?count=200")
-                       : QStringLiteral("/direct_messages/sent.xml?count=200"));
-}
 
 QString destroyAddress(const QString &root, std::int32_t ID) {
     return root + QStringLiteral("/direct_messages/destroy/") + QString::number(ID) +
            QStringLiteral(".xml");
-}
-
-RequestOutcome GetDirectMessages(const QString &root, Mailbox mailbox,
-                                 const Credentials &credentials,
-                                 const platform::MessageBoxFn &msgBox) {
-    const QString address = listAddress(root, mailbox);
-    try {
-        Exchange response = exchange(QStringLiteral("GET"), address, credentials);
-        // A refusal of the credentials is a document for the check to read; any other answer
-        // outside 2xx is no list, and must not be taken for an empty one.
-        if (!isSuccessStatus(response.status) && !holdsRejectionDocument(response.body))
-            throw platform::Failure("list request refused");
-        return {std::move(response.body), true};
-    } catch (...) {
-        msgBox(QStringLiteral(
-                   "Error encountered while retrieving Direct Messages from your twitter account."),
-               platform::vbCritical);
-        return {};
-    }
 }
 
 RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
