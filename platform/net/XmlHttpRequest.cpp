@@ -82,6 +82,14 @@ QString XmlHttpRequest::responseText() const {
     return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
 }
 
+const std::string &XmlHttpRequest::responseBody() const {
+    return impl_->result.body;
+}
+
+std::string XmlHttpRequest::takeResponseBody() {
+    return std::move(impl_->result.body);
+}
+
 long XmlHttpRequest::status() const {
     return impl_->result.status;
 }

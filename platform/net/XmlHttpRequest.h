@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -32,6 +33,10 @@ public:
     void send();
     // The body decoded as UTF-8.
     QString responseText() const;
+    // The body's bytes as they arrived, undecoded.
+    const std::string &responseBody() const;
+    // The same bytes, moved out to spare a copy; the request holds no body afterwards.
+    std::string takeResponseBody();
     // The HTTP status of the response; 0 before send() succeeded.
     long status() const;
     // True when the request went out on a connection opened for it, so that the answer cannot be
