@@ -144,6 +144,10 @@ int LocalService::Impl::answerScripted(const httplib::Request &req, httplib::Res
         script.status = answer(req, own, record);
         script.body = own.body;
         script.contentType = own.get_header_value("Content-Type");
+        if (script.noContent && script.status / 100 == 2) {
+            script.status = 204;
+            script.body.clear();
+        }
     }
     if (script.kind == Kind::Answer) {
         if (!wait(script.delay))

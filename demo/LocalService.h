@@ -60,6 +60,9 @@ struct ScriptedResponse {
     // and its own status and body take the place of `status` and `body`. CloseWithoutAnswer then
     // closes the connection without that answer.
     bool serviceActs = false;
+    // With serviceActs, a 2xx answer goes out as a bodiless 204, as from a service whose destroy
+    // answers carry no document.
+    bool noContent = false;
 };
 
 // The direct-message service on loopback, over HTTP or HTTPS: one account, a received and a sent
