@@ -90,9 +90,13 @@ struct Fault {
     // or, with none, the login window as it was.
     QStringList listMessages;
     std::optional<QStringList> listedRows;
-    // Met only by a deletion: the list's answer is followed by a stray one on its idle connection.
+    // Met only by a deletion.
     bool deletionOnly = false;
-    bool strayAfterList = false;
+    // The list's answer is followed by these bytes on its idle connection, before Delete is
+    // pressed.
+    std::string strayAfterList;
+    // The service answers each deletion it makes with a bodiless 204.
+    bool bodilessDeletions = false;
     // Met only by a deletion: the deletion before it is made and answered, and these bytes follow
     // on its connection `strayDelay` later, once the faulty DELETE has gone out there.
     std::string strayAfterPrevious;
@@ -241,8 +245,15 @@ std::vector<std::pair<std::string, Fault>> faults() {
     rows.emplace_back("200 naming another message",
                       deletionOnly(answer(200, LocalService::messageDocument(dm(33, "three")))));
     Fault stray = deletionOnly(answer(500, LocalService::errorDocument("/", "Internal error")));
-    stray.strayAfterList = true;
+    stray.strayAfterList = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
     rows.emplace_back("stray answer on the idle connection", stray);
+    // A bodiless answer counts only where it cannot be another request's. The stray must be seen
+    // before the first deletion, which then goes out on a new connection: taken on the kept one,
+    // the stray would stand in for that deletion's answer, and each answer after it would shift.
+    Fault bodiless = deletionOnly(answer(500, LocalService::errorDocument("/", "Internal error")));
+    bodiless.strayAfterList = "HTTP/1.1 204 No Content\r\n\r\n";
+    bodiless.bodilessDeletions = true;
+    rows.emplace_back("stray 204 on the idle connection, deletions answered by 204", bodiless);
     // The refused DELETE's connection holds a stray answer to the one before it: the stray may
     // not pass for the refused one's answer, nor the refusal for the next one's.
     const std::pair<const char *, std::string> lateStrays[] = {
@@ -527,6 +538,7 @@ private Q_SLOTS:
         QVERIFY(!program->form2().isLoaded());
         QVERIFY(program->form1().isVisible());
     }
+
 };
 
 void TestFaults::listRequestMeets(const Fault &fault) {
@@ -603,12 +615,19 @@ void TestFaults::deletionMeets(const Fault &fault) {
             deletedThenStray.stray = fault.strayAfterPrevious;
             service->scriptNext("DELETE", destroyTarget(11), deletedThenStray);
         }
-        if (fault.strayAfterList) {
+        if (!fault.strayAfterList.empty()) {
             ScriptedResponse listThenStray = answer(200, listBody());
             listThenStray.kind = ScriptedResponse::Kind::AnswerThenStray;
             listThenStray.delay = std::chrono::milliseconds(50);
-            listThenStray.stray = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+            listThenStray.stray = fault.strayAfterList;
             service->scriptNext("GET", "/direct_messages.xml", listThenStray);
+        }
+        if (fault.bodilessDeletions) {
+            ScriptedResponse noContent;
+            noContent.serviceActs = true;
+            noContent.noContent = true;
+            for (const std::int64_t id : {11, 44})
+                service->scriptNext("DELETE", destroyTarget(id), noContent);
         }
         failing.push_back(kFaultyId);
         expectedDeletes = {destroyTarget(11), destroyTarget(kFaultyId), destroyTarget(44)};
@@ -651,7 +670,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
     QCOMPARE(list().count(), 4);
     for (const int row : kCheckedRows)
         list().setSelected(row, true);
-    if (fault.strayAfterList)
+    if (!fault.strayAfterList.empty())
         QTest::qWait(300); // the user reads the list; the stray answer lands meanwhile
     service->clearRequests();
     boxes->clear();
