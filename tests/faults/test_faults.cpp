@@ -539,6 +539,74 @@ private Q_SLOTS:
         QVERIFY(program->form1().isVisible());
     }
 
+    void keysChangeNothingWhileARequestWaits_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space on the list") << QStringLiteral("DM_List") << int(Qt::Key_Space);
+        QTest::newRow("Down on the list") << QStringLiteral("DM_List") << int(Qt::Key_Down);
+        QTest::newRow("End on the list") << QStringLiteral("DM_List") << int(Qt::Key_End);
+        QTest::newRow("a row's first letter on the list")
+            << QStringLiteral("DM_List") << int(Qt::Key_T);
+        QTest::newRow("Tab on the list") << QStringLiteral("DM_List") << int(Qt::Key_Tab);
+        QTest::newRow("Space on Select All") << QStringLiteral("Command1") << int(Qt::Key_Space);
+        QTest::newRow("Enter on Delete Selected DMs")
+            << QStringLiteral("Command4") << int(Qt::Key_Return);
+    }
+
+    // A key pressed in the list window while a deletion waits for its answer changes nothing
+    // there: no check mark, no current or selected row, no focus, and it starts no command.
+    void keysChangeNothingWhileARequestWaits() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        serveMailbox();
+        startProgram();
+        ScriptedResponse slow = answer(200, LocalService::messageDocument(dm(11, "one")));
+        slow.delay = std::chrono::milliseconds(500);
+        service->scriptNext("DELETE", destroyTarget(11), slow);
+        signIn(*program);
+        Form2 &form2 = program->form2().get();
+        list().setSelected(0, true);
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+
+        const auto seen = [&] {
+            QStringList state;
+            for (int i = 0; i < list().count(); ++i)
+                state << QStringLiteral("row %1: %2%3")
+                             .arg(i)
+                             .arg(list().Selected(i) ? QStringLiteral("checked") : QString())
+                             .arg(list().item(i)->isSelected() ? QStringLiteral(", selected")
+                                                               : QString());
+            state << QStringLiteral("current row %1").arg(list().currentRow());
+            state << QStringLiteral("focus on ") +
+                         (form2.focusWidget() ? form2.focusWidget()->objectName() : QString());
+            return state;
+        };
+        // The wait cursor shows from the request's first wait on, its filter in place. The focus
+        // goes where the row says, and the key goes to the window, as the desktop sends it.
+        std::optional<QStringList> before;
+        std::optional<QStringList> after;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, &form2, [&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            if (cursor == nullptr || cursor->shape() != Qt::WaitCursor)
+                return;
+            watch.stop();
+            form2.findChild<QWidget *>(focus)->setFocus();
+            before = seen();
+            QTest::keyClick(form2.windowHandle(), Qt::Key(key));
+            after = seen();
+        });
+        watch.start();
+
+        click(form2, "Command4");
+
+        QVERIFY(before.has_value());
+        QCOMPARE(*after, *before);
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QCOMPARE(deletesReceived(), std::vector<std::string>({destroyTarget(11)}));
+    }
 };
 
 void TestFaults::listRequestMeets(const Fault &fault) {
