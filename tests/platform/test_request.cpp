@@ -7,7 +7,6 @@
 #include "platform/net/XmlHttpRequest.h"
 #include "tests/support/TestCertificate.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -93,6 +92,7 @@ private Q_SLOTS:
     void serviceRefusalsComeBackAsBodies();
     void bodyIsDecodedAsUtf8_data();
     void bodyIsDecodedAsUtf8();
+    void everyRequestHasATotalLimit();
     void failsWhenNoCompleteResponseArrives_data();
     void failsWhenNoCompleteResponseArrives();
     void onlySynchronousOpenedRequestsAreSent();
@@ -285,25 +285,50 @@ void TestRequest::bodyIsDecodedAsUtf8() {
              qPrintable(answer.text));
 }
 
+// The settings the program runs with. Without a total limit, a service that never stops sending
+// holds the program for good; the stall limit alone cannot end it.
+void TestRequest::everyRequestHasATotalLimit() {
+    const platform::RequestSettings &settings = platform::requestSettings();
+    QVERIFY(settings.totalTimeout > std::chrono::milliseconds::zero());
+    QVERIFY(settings.totalTimeout <= std::chrono::minutes(2));
+    QVERIFY(settings.stallTimeout < settings.totalTimeout);
+}
+
 void TestRequest::failsWhenNoCompleteResponseArrives_data() {
     QTest::addColumn<NoResponse>("kind");
+    // How the failure's reason begins: libcurl's words for what the network did, the transport's
+    // own for the stall and size limits, libcurl's time-out for the total limit.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("connection refused") << NoResponse::Refused;
-    QTest::newRow("host does not resolve") << NoResponse::Unresolvable;
-    QTest::newRow("closed without an answer") << NoResponse::Closed;
-    QTest::newRow("reset in the middle of the body") << NoResponse::ResetMidBody;
-    QTest::newRow("body shorter than announced") << NoResponse::ShortBody;
-    QTest::newRow("stalled") << NoResponse::Stall;
-    QTest::newRow("body trickling past the total limit") << NoResponse::TrickleBody;
-    QTest::newRow("header lines trickling past the total limit") << NoResponse::TrickleHeaders;
-    QTest::newRow("endless body") << NoResponse::EndlessBody;
-    QTest::newRow("body over the size limit") << NoResponse::OverLimit;
+    const QString totalLimit = QStringLiteral("Operation timed out after ");
+    const QString overLimit = QStringLiteral("the answer is larger than the limit");
+    QTest::newRow("connection refused")
+        << NoResponse::Refused << QStringLiteral("Failed to connect to 127.0.0.1 port ");
+    QTest::newRow("host does not resolve")
+        << NoResponse::Unresolvable
+        << QStringLiteral("Could not resolve host: quillory-test.invalid");
+    QTest::newRow("closed without an answer")
+        << NoResponse::Closed << QStringLiteral("Empty reply from server");
+    QTest::newRow("reset in the middle of the body")
+        << NoResponse::ResetMidBody << QStringLiteral("Recv failure: Connection reset by peer");
+    QTest::newRow("body shorter than announced")
+        << NoResponse::ShortBody << QStringLiteral("transfer closed with ");
+    QTest::newRow("stalled") << NoResponse::Stall
+                             << QStringLiteral("no data arrived within the stall time-out");
+    QTest::newRow("body trickling past the total limit") << NoResponse::TrickleBody << totalLimit;
+    QTest::newRow("header lines trickling past the total limit")
+        << NoResponse::TrickleHeaders << totalLimit;
+    QTest::newRow("endless body") << NoResponse::EndlessBody << overLimit;
+    QTest::newRow("body over the size limit") << NoResponse::OverLimit << overLimit;
 }
 
 void TestRequest::failsWhenNoCompleteResponseArrives() {
     QFETCH(NoResponse, kind);
+    QFETCH(QString, reason);
+    // The stall limit well below the total one: a silent service can only be ended by the stall
+    // rule, and a reason naming the total limit means the stall rule let it through.
     platform::requestSettings().stallTimeout = std::chrono::seconds(1);
-    platform::requestSettings().totalTimeout = std::chrono::seconds(3);
+    platform::requestSettings().totalTimeout = std::chrono::seconds(10);
     platform::requestSettings().bodyLimit = std::size_t(1) << 20;
     // Far longer than the time-outs, so that only the client can end the wait in time.
     const std::chrono::seconds serviceStall(20);
@@ -336,9 +361,15 @@ void TestRequest::failsWhenNoCompleteResponseArrives() {
         break;
     case NoResponse::TrickleBody:
     case NoResponse::TrickleHeaders:
+        // Never silent for the stall time; the total limit is shortened so that the row ends soon.
+        platform::requestSettings().totalTimeout = std::chrono::seconds(3);
         scripted.kind = kind == NoResponse::TrickleBody ? ScriptedResponse::Kind::TrickleBody
                                                         : ScriptedResponse::Kind::TrickleHeaders;
         scripted.delay = std::chrono::milliseconds(400);
+        // 32 bytes take 13 s: without a total limit the body arrives whole and the row fails,
+        // instead of waiting for the test's own time-out.
+        if (kind == NoResponse::TrickleBody)
+            scripted.body = "<hash><error>slow</error></hash>";
         break;
     case NoResponse::EndlessBody:
         scripted.kind = ScriptedResponse::Kind::EndlessBody;
@@ -352,16 +383,14 @@ void TestRequest::failsWhenNoCompleteResponseArrives() {
 
     XmlHttpRequest request;
     request.open(kGet, QString::fromStdString(url), false, kUser, kPassword);
-    QElapsedTimer timer;
-    timer.start();
     try {
         request.send();
         QFAIL("send() returned although no complete response arrived");
     } catch (const Failure &failure) {
-        QVERIFY2(!QString::fromUtf8(failure.what()).contains(kPassword), failure.what());
+        const QString said = QString::fromUtf8(failure.what());
+        QVERIFY2(!said.contains(kPassword), failure.what());
+        QVERIFY2(said.startsWith(reason), failure.what());
     }
-    QVERIFY2(timer.elapsed() < std::chrono::milliseconds(serviceStall).count() / 2,
-             "the request waited for the service instead of giving up");
     QCOMPARE(request.status(), 0L);
     QVERIFY(request.responseText().isEmpty());
     if (!service)
