@@ -236,6 +236,10 @@ private Q_SLOTS:
             << answer(401, errorBody("Could not authenticate you.")) << QStringList(failed);
         QTest::newRow("refusal with blanks around")
             << answer(401, errorBody("  Could not authenticate you.  ")) << QStringList(failed);
+        // Only the space character counts as a blank around the refusal.
+        QTest::newRow("refusal with a tab and a line break around")
+            << answer(401, errorBody("\tCould not authenticate you.\n"))
+            << QStringList(errorOccured(QStringLiteral("\tCould not authenticate you.\n")));
         QTest::newRow("refusal in other letter case")
             << answer(401, errorBody("could not authenticate you."))
             << QStringList(errorOccured(QStringLiteral("could not authenticate you.")));
