@@ -6,6 +6,7 @@
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListRowDelegate.h"
 
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -69,6 +70,7 @@ void ListBox::markRowDone(int row) {
     QListWidgetItem *it = item(row);
     if (it == nullptr)
         return;
+    const QScopedValueRollback<bool> kept(sizeKept_, true);
     QFont struck = font();
     struck.setStrikeOut(true);
     it->setFont(struck);
@@ -82,6 +84,17 @@ void ListBox::markRowFailed(int row) {
         return;
     it->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this));
     it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Not deleted"));
+}
+
+void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                          const QList<int> &roles) {
+    // The list view lays every row out again after any change to a row's data, which made each
+    // row of a long deletion cost as much as the whole list; a struck, dimmed row keeps its size,
+    // so repainting it is enough.
+    if (sizeKept_)
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    else
+        QListWidget::dataChanged(topLeft, bottomRight, roles);
 }
 
 void ListBox::setHorizontalExtent(int pixels) {

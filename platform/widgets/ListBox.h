@@ -38,10 +38,14 @@ public:
 
 protected:
     void updateGeometries() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     ListRowDelegate *rows_;
     int extent_ = 0;
+    // Set while a row changes only in ways that keep its size.
+    bool sizeKept_ = false;
 };
 
 } // namespace platform
