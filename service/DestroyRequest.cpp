@@ -4,38 +4,10 @@
 #include "service/DirectMessagesRequests.h"
 
 #include "platform/net/XmlHttpRequest.h"
-#include "platform/xml/XmlDocument.h"
-#include "service/MessageId.h"
+#include "service/DestroyAnswer.h"
 #include "service/SuccessStatus.h"
 
 namespace service {
-namespace {
-
-// The destroyed message's document, as the service answers a destroy: no error document, and the
-// first message's first `id` names the message asked for, read as the list reader reads IDs.
-bool namesMessage(const QString &body, std::int32_t ID) {
-    if (body.isEmpty())
-        return false;
-    try {
-        platform::XmlDocument document;
-        document.setAsync(QStringLiteral("false"));
-        document.loadXML(body);
-        if (document.getElementsByTagName(QStringLiteral("hash")).length() > 0)
-            return false;
-        const platform::XmlNode message =
-            document.getElementsByTagName(QStringLiteral("direct_message")).item(0);
-        const QString id = platform::valueAsText(message.getElementsByTagName(QStringLiteral("id"))
-                                                     .item(0)
-                                                     .childNodes()
-                                                     .item(0)
-                                                     .nodeValue());
-        return parseMessageId(id) == ID;
-    } catch (const platform::Failure &) {
-        return false;
-    }
-}
-
-} // namespace
 
 QString destroyAddress(const QString &root, std::int32_t ID) {
     return root + QStringLiteral("/direct_messages/destroy/") + QString::number(ID) +

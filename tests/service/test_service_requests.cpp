@@ -3,6 +3,7 @@
 
 #include "demo/LocalService.h"
 #include "platform/net/XmlHttpRequest.h"
+#include "service/DestroyAnswer.h"
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -171,6 +172,73 @@ private Q_SLOTS:
         const auto left = service.received();
         QCOMPARE(left.size(), std::size_t(1));
         QCOMPARE(left[0].id, std::int64_t(1001));
+    }
+
+    // Which answers name the destroyed message, read as a stream and on the whole document
+    // alike: the first message's first `id`, in document order, by its first child's value; an
+    // error document anywhere, or any fault in the text, names nothing.
+    void destroyAnswerCheck_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("named");
+        testing_support::StoredMessage message;
+        message.id = 1001;
+        message.text = "Message 1001";
+        const QString document = QString::fromStdString(LocalService::messageDocument(message));
+        const auto message1001 = [](const char *inner) {
+            return QStringLiteral("<direct_message>%1</direct_message>")
+                .arg(QString::fromUtf8(inner));
+        };
+        QTest::newRow("the message's document") << document << true;
+        QTest::newRow("text of references")
+            << message1001("<id>&#49;0&#x30;1</id><text>a &amp; b</text>") << true;
+        QTest::newRow("two CDATA sections, one node")
+            << message1001("<id><![CDATA[10]]><![CDATA[01]]></id>") << true;
+        QTest::newRow("text, then CDATA: the text alone")
+            << message1001("<id>10<![CDATA[01]]></id>") << false;
+        QTest::newRow("a comment first: its value") << message1001("<id><!--1001-->5</id>") << true;
+        QTest::newRow("a comment, then the ID") << message1001("<id><!--x-->1001</id>") << false;
+        QTest::newRow("an element first") << message1001("<id><b/>1001</id>") << false;
+        QTest::newRow("an empty id") << message1001("<id/><id>1001</id>") << false;
+        QTest::newRow("blanks around the ID") << message1001("<id> 1001</id>") << false;
+        QTest::newRow("the first id is the sender's")
+            << message1001("<sender><id>1001</id></sender><id>7</id>") << true;
+        QTest::newRow("the first message without id")
+            << QStringLiteral("<r><direct_message/><direct_message><id>1001</id>"
+                              "</direct_message></r>")
+            << false;
+        QTest::newRow("no message") << QStringLiteral("<id>1001</id>") << false;
+        QTest::newRow("an error document after the message")
+            << QStringLiteral("<r>%1<hash/></r>").arg(message1001("<id>1001</id>")) << false;
+        QTest::newRow("an error document inside the user")
+            << message1001("<id>1001</id><sender><hash/></sender>") << false;
+        QTest::newRow("cut short after the ID") << message1001("<id>1001</id>").chopped(3) << false;
+        QTest::newRow("a stray character at the end")
+            << message1001("<id>1001</id>") + QStringLiteral("<") << false;
+        QTest::newRow("an undeclared prefix after the ID")
+            << message1001("<id>1001</id><p:user/>") << false;
+        QTest::newRow("XML 2.0") << QStringLiteral("<?xml version=\"2.0\"?>") +
+                                        message1001("<id>1001</id>")
+                                 << false;
+        QTest::newRow("an instruction named with a colon after the ID")
+            << message1001("<id>1001</id><?p:q?>") << false;
+        QTest::newRow("nested deeper than the reader goes, after the ID")
+            << QStringLiteral("<direct_message><id>1001</id>%1%2</direct_message>")
+                   .arg(QStringLiteral("<a>").repeated(300), QStringLiteral("</a>").repeated(300))
+            << false;
+        QTest::newRow("a NUL character after the message")
+            << message1001("<id>1001</id>") + QChar(u'\0') << false;
+        QTest::newRow("a document type")
+            << QStringLiteral("<!DOCTYPE direct_message>") + message1001("<id>1001</id>") << true;
+        QTest::newRow("the ID as an entity")
+            << QStringLiteral("<!DOCTYPE d [<!ENTITY n \"1001\">]>") + message1001("<id>&n;</id>")
+            << false;
+    }
+
+    void destroyAnswerCheck() {
+        QFETCH(QString, body);
+        QFETCH(bool, named);
+        QCOMPARE(service::namesMessage(body, 1001), named);
+        QCOMPARE(service::namesMessageInDocument(body, 1001), named);
     }
 
     void deletionWithoutService() {

@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace service {
+
+// Whether `body` is the destroyed message's document, as the service answers a destroy: no error
+// document (no `hash` element anywhere), and the first message's first `id` has a first child
+// whose value, read as the list reader reads IDs, is ID. Anything malformed names no message.
+bool namesMessage(const QString &body, std::int32_t ID);
+
+// The same verdict, read from the whole document object: the way of any answer that declares a
+// document type, and what the reading above is held to.
+bool namesMessageInDocument(const QString &body, std::int32_t ID);
+
+} // namespace service
