@@ -2,16 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The check of a destroy answer, read as a stream, against the same check on the whole document
-// object: for every answer and ID both must give the same verdict. Half the inputs are response
-// bodies as they come, half documents made by the generator of the reading fuzzers; each is
-// checked for the ID it names, if any, for its neighbour and for one the input chooses.
+// object: for every answer and ID both must give the same verdict. Each input is checked as a
+// response body, as the content of a message's `id`, and as the document the reading fuzzers'
+// generator makes of it, each for the ID it names, if any, for its neighbour, and for 0.
 #include "fuzz/DocumentGenerator.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/xml/XmlDocument.h"
 #include "service/DestroyAnswer.h"
 #include "service/MessageId.h"
 
-#include <cstring>
 #include <vector>
 
 using fuzz_input::require;
@@ -38,27 +37,22 @@ std::vector<std::int32_t> namedIds(const QString &body) {
     }
 }
 
+void checkBothWays(const QString &body) {
+    std::vector<std::int32_t> ids = namedIds(body);
+    ids.push_back(0);
+    for (const std::int32_t id : ids)
+        require(service::namesMessage(body, id) == service::namesMessageInDocument(body, id));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size < 5)
-        return 0;
-    std::int32_t chosen = 0;
-    std::memcpy(&chosen, data + 1, sizeof chosen);
-    const bool generated = (data[0] & 1) != 0;
-    data += 5;
-    size -= 5;
-    QString body;
-    if (generated) {
-        const std::string text = fuzz_input::generatedDocument(data, size);
-        body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    } else {
-        body = fuzz_input::bodyText(data, size);
-    }
-
-    std::vector<std::int32_t> ids = namedIds(body);
-    ids.push_back(chosen);
-    for (const std::int32_t id : ids)
-        require(service::namesMessage(body, id) == service::namesMessageInDocument(body, id));
+    const QString text = fuzz_input::bodyText(data, size);
+    checkBothWays(text);
+    // The bytes as the content of the message's `id`, where the check looks closest.
+    checkBothWays(QStringLiteral("<direct_message><id>") + text +
+                  QStringLiteral("</id><hash-free/></direct_message>"));
+    const std::string generated = fuzz_input::generatedDocument(data, size);
+    checkBothWays(QString::fromUtf8(generated.data(), static_cast<qsizetype>(generated.size())));
     return 0;
 }
