@@ -7,9 +7,9 @@
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/HostileDocuments.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
-#include "tests/support/TcpGate.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/WindowDriver.h"
 
@@ -28,10 +28,10 @@ using namespace expected_texts;
 using namespace window_driver;
 using testing_support::answer;
 using testing_support::LocalService;
+using testing_support::LoopbackServer;
 using testing_support::MessageBoxRecorder;
 using testing_support::ScriptedResponse;
 using testing_support::StoredMessage;
-using testing_support::TcpGate;
 using testing_support::TestCertificate;
 
 namespace {
@@ -323,7 +323,7 @@ class TestFaults : public QObject, private ProgramFixture {
     Q_OBJECT
 
     std::optional<platform::RequestSettingsScope> settings;
-    std::unique_ptr<TcpGate> gate;
+    std::unique_ptr<LoopbackServer> gate;
 
     // Entry 200 of the table is never cleared by a deletion: a marker in it shows that.
     void startProgram(const QString &root) {
@@ -621,7 +621,7 @@ void TestFaults::listRequestMeets(const Fault &fault) {
         serviceRoot = kUnresolvableRoot;
         break;
     case Route::RefusedPort:
-        gate = std::make_unique<TcpGate>(service->port());
+        gate = std::make_unique<LoopbackServer>(testing_support::forwardTo(service->port()));
         gate->closeAfter(0);
         serviceRoot = QString::fromStdString(gate->root());
         break;
@@ -709,7 +709,7 @@ void TestFaults::deletionMeets(const Fault &fault) {
         LocalService::Options options;
         options.keepAliveMaxCount = 2;
         serveMailbox(options);
-        gate = std::make_unique<TcpGate>(service->port());
+        gate = std::make_unique<LoopbackServer>(testing_support::forwardTo(service->port()));
         gate->closeAfter(1);
         startProgram(QString::fromStdString(gate->root()));
         boxes->onShown([this](const MessageBoxRecorder::Box &box) {

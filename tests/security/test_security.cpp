@@ -10,9 +10,9 @@
 #include "tests/support/CanaryFiles.h"
 #include "tests/support/CollectedRows.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
-#include "tests/support/TcpGate.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/WindowDriver.h"
 
@@ -28,7 +28,7 @@ using namespace window_driver;
 using testing_support::answer;
 using testing_support::CollectedRows;
 using testing_support::LocalService;
-using testing_support::TcpGate;
+using testing_support::LoopbackServer;
 using testing_support::TestCertificate;
 
 namespace {
@@ -183,7 +183,7 @@ private Q_SLOTS:
         LocalService address;
         for (int i = 0; i < 3; ++i)
             address.scriptNext("GET", "/", answer(200, bait.dtd().toStdString()));
-        TcpGate counted(address.port());
+        LoopbackServer counted(testing_support::forwardTo(address.port()));
         QVERIFY(counted.isListening());
         body.replace(QStringLiteral("@file@"), bait.textPath())
             .replace(QStringLiteral("@dtd@"), bait.dtdPath())

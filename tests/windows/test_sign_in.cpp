@@ -4,10 +4,10 @@
 #include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/WindowDriver.h"
-#include "tests/windows/RequestCatcher.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -180,7 +180,8 @@ private Q_SLOTS:
     void longCredentialsAreSentWhole() {
         QFETCH(QByteArray, box);
         QFETCH(int, length);
-        RequestCatcher catcher(LocalService::listDocument({}));
+        testing_support::LoopbackServer catcher(
+            testing_support::answerEach(LocalService::listDocument({})));
         QVERIFY(catcher.isListening());
         Program program(QString::fromStdString(catcher.root()));
         program.start();
