@@ -71,10 +71,14 @@ enum class NoResponse {
 // What the connection carried before the request under test.
 enum class Before { Nothing, ListRequest, Deletion };
 
+// A setting changed between two requests on one kept connection.
+enum class Change { TrustWithdrawn, BodyLimitLowered, TotalLimitShortened };
+
 } // namespace
 
 Q_DECLARE_METATYPE(NoResponse)
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Change)
 
 class TestRequest : public QObject {
     Q_OBJECT
@@ -109,6 +113,10 @@ private Q_SLOTS:
     void https();
     void tlsSessionsAreResumed_data();
     void tlsSessionsAreResumed();
+    void eachRequestGoesOutAsOpened_data();
+    void eachRequestGoesOutAsOpened();
+    void changedSettingsHoldFromTheNextRequest_data();
+    void changedSettingsHoldFromTheNextRequest();
 
 private:
     const TestCertificate &certificate(const QString &name) const {
@@ -639,6 +647,116 @@ void TestRequest::tlsSessionsAreResumed() {
     QCOMPARE(service.connectionsUsed(), std::size_t(connections));
     QCOMPARE(service.tlsHandshakes().full, std::size_t(fullHandshakes));
     QCOMPARE(service.tlsHandshakes().resumed, std::size_t(connections - fullHandshakes));
+}
+
+void TestRequest::eachRequestGoesOutAsOpened_data() {
+    QTest::addColumn<QStringList>("methods");
+    QTest::addColumn<QStringList>("users");
+
+    const QString head = QStringLiteral("HEAD");
+    const QString other = QStringLiteral("mallory");
+    QTest::newRow("a list request after deletions")
+        << QStringList{kDelete, kDelete, kGet, kDelete} << QStringList{kUser, kUser, kUser, kUser};
+    QTest::newRow("a body after a bodiless answer")
+        << QStringList{kGet, head, kGet, head, kDelete}
+        << QStringList{kUser, kUser, kUser, kUser, kUser};
+    QTest::newRow("another account, then the first again")
+        << QStringList{kGet, kDelete, kGet, kDelete} << QStringList{kUser, other, other, kUser};
+}
+
+// One kept connection carries requests that differ in method and account: each goes out with its
+// own, never with what the one before it left behind.
+void TestRequest::eachRequestGoesOutAsOpened() {
+    QFETCH(QStringList, methods);
+    QFETCH(QStringList, users);
+    LocalService service;
+    service.setReceived(testing_support::numberedMessages(5, 1));
+    int nextId = 1;
+
+    for (qsizetype i = 0; i < methods.size(); ++i) {
+        const bool owner = users[i] == kUser;
+        const std::string path = methods[i] == kDelete
+                                     ? "/direct_messages/destroy/" + std::to_string(nextId) + ".xml"
+                                     : kListPath;
+        const Answer answer = fetch(methods[i], service.root() + path, users[i],
+                                    owner ? kPassword : QStringLiteral("looking-glass"));
+
+        const RecordedRequest recorded = service.requests().back();
+        QCOMPARE(service.requests().size(), std::size_t(i + 1));
+        QCOMPARE(qs(recorded.method), methods[i]);
+        QCOMPARE(recorded.target, path);
+        QCOMPARE(qs(recorded.user), users[i]);
+        // The service answers HEAD as an unknown page.
+        QCOMPARE(answer.status, !owner ? 401L : methods[i] == QStringLiteral("HEAD") ? 404L : 200L);
+        if (!owner)
+            continue;
+        if (methods[i] == kDelete)
+            QVERIFY(answer.text.contains(QStringLiteral("<id>%1</id>").arg(nextId++)));
+        else if (methods[i] == kGet)
+            QVERIFY(answer.text.endsWith(QStringLiteral("</direct-messages>\n")));
+        else
+            QVERIFY(answer.text.isEmpty());
+    }
+    QCOMPARE(service.connectionsUsed(), std::size_t(1));
+}
+
+void TestRequest::changedSettingsHoldFromTheNextRequest_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("trust withdrawn") << Change::TrustWithdrawn << QString();
+    QTest::newRow("body limit lowered")
+        << Change::BodyLimitLowered << QStringLiteral("the answer is larger than the limit");
+    QTest::newRow("total limit shortened")
+        << Change::TotalLimitShortened << QStringLiteral("Operation timed out after ");
+}
+
+// A request that worked, then the same request under a stricter setting, then under the first
+// one again: the stricter one fails, though the connection and the transport are the same.
+void TestRequest::changedSettingsHoldFromTheNextRequest() {
+    QFETCH(Change, change);
+    QFETCH(QString, reason);
+    if (!haveCertificates_)
+        QSKIP("openssl could not make the test certificates");
+    const TestCertificate &loopback = certificate(QStringLiteral("loopback"));
+    platform::RequestSettings &settings = platform::requestSettings();
+    settings.extraCaFile = loopback.certFile();
+    LocalService::Options options;
+    options.certFile = loopback.certFile().toStdString();
+    options.keyFile = loopback.keyFile().toStdString();
+    LocalService service(options);
+    QVERIFY(service.isListening());
+    service.setReceived(testing_support::numberedMessages(20));
+    const std::string url = service.root() + kListPath;
+    const platform::RequestSettings loose = settings;
+
+    QCOMPARE(fetch(kGet, url).status, 200L);
+    ScriptedResponse slow = answer(200, LocalService::listDocument(service.received()));
+    slow.delay = std::chrono::milliseconds(1500);
+    switch (change) {
+    case Change::TrustWithdrawn:
+        settings.extraCaFile.clear();
+        break;
+    case Change::BodyLimitLowered:
+        settings.bodyLimit = 1000;
+        break;
+    case Change::TotalLimitShortened:
+        settings.totalTimeout = std::chrono::milliseconds(500);
+        service.scriptNext("GET", "/direct_messages.xml", slow);
+        break;
+    }
+    try {
+        fetch(kGet, url);
+        QFAIL("the request worked under the stricter setting");
+    } catch (const Failure &failure) {
+        QVERIFY2(QString::fromUtf8(failure.what()).startsWith(reason), failure.what());
+    }
+
+    settings = loose;
+    if (change == Change::TotalLimitShortened)
+        service.scriptNext("GET", "/direct_messages.xml", slow);
+    QCOMPARE(fetch(kGet, url).status, 200L);
+    QCOMPARE(service.requests().size(), std::size_t(change == Change::TrustWithdrawn ? 2 : 3));
 }
 
 QTEST_GUILESS_MAIN(TestRequest)

@@ -40,6 +40,20 @@ struct CurlTransport::Exchange {
     int sends = 0;
     bool resendRefused = false;
 
+    void start(std::size_t bodyLimit, std::chrono::milliseconds stall) {
+        body.clear();
+        error[0] = '\0';
+        headerBytes = 0;
+        limit = bodyLimit;
+        lastByte = Clock::now();
+        stallTimeout = stall;
+        overLimit = false;
+        stalled = false;
+        outOfMemory = false;
+        sends = 0;
+        resendRefused = false;
+    }
+
     static size_t receiveBody(char *data, size_t size, size_t count, void *self) noexcept {
         auto *exchange = static_cast<Exchange *>(self);
         const size_t bytes = size * count;
@@ -89,7 +103,7 @@ struct CurlTransport::Exchange {
     }
 };
 
-CurlTransport::CurlTransport() {
+CurlTransport::CurlTransport() : exchange_(std::make_unique<Exchange>()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     share_.reset(curl_share_init());
     easy_.reset(curl_easy_init());
@@ -176,52 +190,27 @@ std::string CurlTransport::hashedCertificateDirectory(CURL *easy) {
     return {};
 }
 
-bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange) {
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
-    if (transfer.method == "GET")
-        ok &= curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-    else if (transfer.method == "HEAD")
-        ok &= curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
-    else
-        ok &= curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str()) == CURLE_OK;
-
-    // libcurl builds the Authorization header from these and sends it with the first request.
-    ok &= curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_USERNAME, transfer.user.c_str()) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_PASSWORD, transfer.password.c_str()) == CURLE_OK;
-
+// What stays the same from one exchange to the next. The callbacks' data is the transport's one
+// Exchange, set up afresh by each exchange.
+bool CurlTransport::configureHandle(CURL *easy, bool reuseConnections) {
+    Exchange *exchange = exchange_.get();
+    bool ok =
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC)) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-    // With the hashed directory there is no bundle file: the tests' extra certificate, if any, is
-    // the only file, and the directory still holds the system's trust. Without the directory the
-    // bundle stays, and the extra certificate takes its place, which only tests ask for.
-    if (!certificateDirectory_.empty()) {
-        const char *file = transfer.extraCaFile.empty() ? nullptr : transfer.extraCaFile.c_str();
-        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, file) == CURLE_OK;
-        ok &= curl_easy_setopt(easy, CURLOPT_CAPATH, certificateDirectory_.c_str()) == CURLE_OK;
-    } else if (!transfer.extraCaFile.empty()) {
-        ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraCaFile.c_str()) == CURLE_OK;
-    }
-
     ok &= curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                           static_cast<long>(transfer.connectTimeout.count())) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                           static_cast<long>(transfer.totalTimeout.count())) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                           static_cast<curl_off_t>(transfer.bodyLimit)) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Exchange::progress) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_XFERINFODATA, exchange) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Exchange::receiveBody) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Exchange::receiveHeader) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange.error) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_HEADERDATA, exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->error) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Exchange::beforeSend) == CURLE_OK;
-    ok &= curl_easy_setopt(easy, CURLOPT_PREREQDATA, &exchange) == CURLE_OK;
+    ok &= curl_easy_setopt(easy, CURLOPT_PREREQDATA, exchange) == CURLE_OK;
     ok &=
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlTransport::openSocket) == CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this) == CURLE_OK;
@@ -229,12 +218,64 @@ bool CurlTransport::configure(CURL *easy, const TransferRequest &transfer, Excha
           CURLE_OK;
     ok &= curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this) == CURLE_OK;
 
-    if (transfer.reuseConnections && share_)
+    if (reuseConnections && share_)
         ok &= curl_easy_setopt(easy, CURLOPT_SHARE, share_.get()) == CURLE_OK;
-    if (!transfer.reuseConnections) {
+    if (!reuseConnections) {
         ok &= curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK;
         ok &= curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
     }
+    return ok;
+}
+
+// What this request asks. With `held`, the request the handle was last set up for, only what
+// differs from it is set again: in a bulk deletion, the address alone.
+bool CurlTransport::configureRequest(CURL *easy, const TransferRequest &transfer,
+                                     const TransferRequest *held) {
+    const bool all = held == nullptr;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str()) == CURLE_OK;
+    if (all || held->method != transfer.method) {
+        // GET puts back what HEAD or a custom method left.
+        ok &= curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr) == CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+        if (transfer.method == "HEAD")
+            ok &= curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
+        else if (transfer.method != "GET")
+            ok &=
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str()) == CURLE_OK;
+    }
+
+    // libcurl builds the Authorization header from these and sends it with the first request.
+    if (all || held->user != transfer.user)
+        ok &= curl_easy_setopt(easy, CURLOPT_USERNAME, transfer.user.c_str()) == CURLE_OK;
+    if (all || held->password != transfer.password)
+        ok &= curl_easy_setopt(easy, CURLOPT_PASSWORD, transfer.password.c_str()) == CURLE_OK;
+
+    // With the hashed directory there is no bundle file: the tests' extra certificate, if any, is
+    // the only file, and the directory still holds the system's trust. Without the directory the
+    // bundle stays, and the extra certificate takes its place, which only tests ask for.
+    if (all || held->extraCaFile != transfer.extraCaFile) {
+        if (!certificateDirectory_.empty()) {
+            const char *file =
+                transfer.extraCaFile.empty() ? nullptr : transfer.extraCaFile.c_str();
+            ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, file) == CURLE_OK;
+            ok &= curl_easy_setopt(easy, CURLOPT_CAPATH, certificateDirectory_.c_str()) == CURLE_OK;
+        } else if (!transfer.extraCaFile.empty()) {
+            ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraCaFile.c_str()) == CURLE_OK;
+        } else if (held != nullptr) {
+            // Back to the bundle libcurl was built with: only a reset restores it.
+            return false;
+        }
+    }
+
+    if (all || held->connectTimeout != transfer.connectTimeout)
+        ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                               static_cast<long>(transfer.connectTimeout.count())) == CURLE_OK;
+    if (all || held->totalTimeout != transfer.totalTimeout)
+        ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                               static_cast<long>(transfer.totalTimeout.count())) == CURLE_OK;
+    if (all || held->bodyLimit != transfer.bodyLimit)
+        ok &= curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                               static_cast<curl_off_t>(transfer.bodyLimit)) == CURLE_OK;
     return ok;
 }
 
@@ -264,17 +305,32 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
         result.error = "the request object could not be created";
         return result;
     }
-    curl_easy_reset(easy);
-
-    Exchange exchange;
-    exchange.limit = transfer.bodyLimit;
-    exchange.stallTimeout = transfer.stallTimeout;
+    Exchange &exchange = *exchange_;
+    exchange.start(transfer.bodyLimit, transfer.stallTimeout);
     inFlight_ = &exchange;
     struct EndOfExchange {
         Exchange *&inFlight;
         ~EndOfExchange() { inFlight = nullptr; }
     } endOfExchange{inFlight_};
-    if (!configure(easy, transfer, exchange) || curl_multi_add_handle(multi, easy) != CURLM_OK) {
+
+    const bool kept = easy == easy_.get();
+    bool ready = kept && easyConfigured_ && configureRequest(easy, transfer, &held_);
+    if (!ready) {
+        curl_easy_reset(easy);
+        ready = configureHandle(easy, transfer.reuseConnections) &&
+                configureRequest(easy, transfer, nullptr);
+    }
+    if (kept) {
+        easyConfigured_ = ready;
+        held_.method = transfer.method;
+        held_.user = transfer.user;
+        held_.password = transfer.password;
+        held_.extraCaFile = transfer.extraCaFile;
+        held_.connectTimeout = transfer.connectTimeout;
+        held_.totalTimeout = transfer.totalTimeout;
+        held_.bodyLimit = transfer.bodyLimit;
+    }
+    if (!ready || curl_multi_add_handle(multi, easy) != CURLM_OK) {
         result.error = "the request could not be opened";
         return result;
     }
@@ -313,8 +369,6 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     }
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
     curl_multi_remove_handle(multi, easy);
-    // The buffer lives no longer than this exchange.
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     result.bytesReceived = exchange.body.size();
 
     if (done && outcome == CURLE_OK) {
@@ -322,8 +376,11 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
         result.body = std::move(exchange.body);
         return result;
     }
-    // Whatever the connection holds now is in doubt: the next exchange starts afresh.
+    // Whatever the connection holds now is in doubt: the next exchange starts afresh, on a new
+    // connection and from a handle set up anew.
     dropConnections();
+    if (kept)
+        easyConfigured_ = false;
     result.status = 0;
     result.newConnection = false;
     if (!done)

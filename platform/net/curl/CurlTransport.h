@@ -6,6 +6,7 @@
 #include "platform/net/Transport.h"
 #include "platform/net/curl/CurlHandles.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -38,7 +39,8 @@ private:
 
     void dropConnections();
     bool keptConnectionSpoke() const;
-    bool configure(CURL *easy, const TransferRequest &transfer, Exchange &exchange);
+    bool configureHandle(CURL *easy, bool reuseConnections);
+    bool configureRequest(CURL *easy, const TransferRequest &transfer, const TransferRequest *held);
 
     static std::string hashedCertificateDirectory(CURL *easy);
 
@@ -48,8 +50,13 @@ private:
     // Sockets libcurl opened through us and has not closed yet: the kept connections. Declared
     // first: the multi handle's clean-up closes its connections through closeSocket().
     std::set<curl_socket_t> openSockets_;
-    // The exchange under way, if any.
+    // The exchange under way, if any; always exchange_ then. The handles' callbacks reach it
+    // through inFlight_, so that they are set once for the life of the handle.
     Exchange *inFlight_ = nullptr;
+    std::unique_ptr<Exchange> exchange_;
+    // What easy_ was last set up with: a request like the one before sets only its address.
+    TransferRequest held_;
+    bool easyConfigured_ = false;
     // The system's hashed certificate directory, empty when there is none: then the bundle file.
     std::string certificateDirectory_;
     ShareHandle share_;
