@@ -7,9 +7,9 @@
 
 namespace service {
 
-bool CheckAuthenticationStatus(const QString &response, QString &strErrorMessage,
+bool CheckAuthenticationStatus(const platform::ResponseBody &response, QString &strErrorMessage,
                                const platform::MessageBoxFn &msgBox) {
-    const QString text = response;
+    const platform::ResponseBody text = response;
     try {
         platform::XmlDocument objXML;
         objXML.setAsync(QStringLiteral("false"));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/MessageBoxStyle.h"
+#include "platform/xml/ResponseBody.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ namespace service {
 // strErrorMessage becomes "Nothing". Otherwise false with the first `error` under the first
 // `hash` in strErrorMessage. A document that cannot be read so shows its message, returns false
 // and leaves strErrorMessage as it was.
-bool CheckAuthenticationStatus(const QString &response, QString &strErrorMessage,
+bool CheckAuthenticationStatus(const platform::ResponseBody &response, QString &strErrorMessage,
                                const platform::MessageBoxFn &msgBox);
 
 } // namespace service

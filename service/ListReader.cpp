@@ -19,7 +19,7 @@ QString firstValueText(const platform::XmlNode &message, const QString &name) {
 
 } // namespace
 
-void ReadXMLFile(const QString &strXML, Module1 &module,
+void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
                  const std::function<MessageRows &()> &DM_List,
                  const platform::MessageBoxFn &msgBox) {
     try {

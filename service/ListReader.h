@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/MessageBoxStyle.h"
+#include "platform/xml/ResponseBody.h"
 #include "service/MessageRows.h"
 #include "service/Module1.h"
 
@@ -17,7 +18,7 @@ namespace service {
 // and appends its text to the rows. `DM_List` is called at every reference to the list (the
 // first one may load the window that holds it), after the element's ID is stored and before its
 // text is read. On any failure it shows its message and keeps what it had done.
-void ReadXMLFile(const QString &strXML, Module1 &module,
+void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
                  const std::function<MessageRows &()> &DM_List,
                  const platform::MessageBoxFn &msgBox);
 

@@ -10,7 +10,7 @@
 namespace service {
 namespace {
 
-bool holdsRejectionDocument(const QString &body) {
+bool holdsRejectionDocument(const platform::ResponseBody &body) {
     platform::XmlDocument document;
     document.setAsync(QStringLiteral("false"));
     document.loadXML(body);
@@ -18,7 +18,7 @@ bool holdsRejectionDocument(const QString &body) {
 }
 
 struct Exchange {
-    QString body;
+    platform::ResponseBody body;
     long status = 0;
 };
 
@@ -26,7 +26,8 @@ Exchange exchange(const QString &method, const QString &address, const Credentia
     platform::XmlHttpRequest request;
     request.open(method, address, false, credentials.user, credentials.password);
     request.send();
-    return {request.responseText(), request.status()};
+    // The bytes are moved out as they arrived: the readers parse them without a decoded copy.
+    return {platform::ResponseBody::fromBytes(request.takeResponseBody()), request.status()};
 }
 
 } // namespace
@@ -37,9 +38,8 @@ QString listAddress(const QString &root, Mailbox mailbox) {
                        : QStringLiteral("/direct_messages/sent.xml?count=200"));
 }
 
-RequestOutcome GetDirectMessages(const QString &root, Mailbox mailbox,
-                                 const Credentials &credentials,
-                                 const platform::MessageBoxFn &msgBox) {
+ListOutcome GetDirectMessages(const QString &root, Mailbox mailbox, const Credentials &credentials,
+                              const platform::MessageBoxFn &msgBox) {
     const QString address = listAddress(root, mailbox);
     try {
         Exchange response = exchange(QStringLiteral("GET"), address, credentials);

@@ -78,17 +78,17 @@ bool Form1::rcvdSelected() const {
     return ui_->rcvd->isChecked();
 }
 
-QString Form1::GetDirectMessages(bool *listed) {
+platform::ResponseBody Form1::GetDirectMessages(bool *listed) {
     const service::Mailbox mailbox =
         rcvdSelected() ? service::Mailbox::Received : service::Mailbox::Sent;
-    service::RequestOutcome outcome =
+    service::ListOutcome outcome =
         service::GetDirectMessages(serviceRoot_, mailbox, credentialsOf(state_), platform::MsgBox);
     if (listed)
         *listed = outcome.succeeded;
     return outcome.body;
 }
 
-bool Form1::CheckAuthenticationStatus(const QString &response) {
+bool Form1::CheckAuthenticationStatus(const platform::ResponseBody &response) {
     return service::CheckAuthenticationStatus(response, state_.strErrorMessage, platform::MsgBox);
 }
 
@@ -101,7 +101,7 @@ QString Form1::DeleteDirectMessages(std::int32_t ID, bool *deleted,
     return outcome.body;
 }
 
-void Form1::ReadXMLFile(const QString &strXML) {
+void Form1::ReadXMLFile(const platform::ResponseBody &strXML) {
     service::ReadXMLFile(strXML, module1_, messageRows_, platform::MsgBox);
 }
 
@@ -154,7 +154,7 @@ void Form1::signIn() {
         setSignInCaption(QStringLiteral("Authenticate"));
 
         if (state_.blnAuthenticated) {
-            ReadXMLFile(QString(state_.strResponse));
+            ReadXMLFile(platform::ResponseBody(state_.strResponse));
             hide();
             ui_->username->setText(QString());
             ui_->password->setText(QString());

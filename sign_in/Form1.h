@@ -28,12 +28,12 @@ public:
     // The list the reader fills; its first reference loads the list window.
     void setMessageRows(std::function<service::MessageRows &()> rows);
 
-    QString GetDirectMessages(bool *listed = nullptr);
-    bool CheckAuthenticationStatus(const QString &response);
+    platform::ResponseBody GetDirectMessages(bool *listed = nullptr);
+    bool CheckAuthenticationStatus(const platform::ResponseBody &response);
     // `failureBoxes` shows the failure's box; the bulk deletion marks the row first.
     QString DeleteDirectMessages(std::int32_t ID, bool *deleted = nullptr,
                                  const platform::MessageBoxFn &failureBoxes = platform::MsgBox);
-    void ReadXMLFile(const QString &strXML);
+    void ReadXMLFile(const platform::ResponseBody &strXML);
 
     bool rcvdSelected() const;
     const LoginState &loginState() const { return state_; }

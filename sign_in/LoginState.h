@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/xml/ResponseBody.h"
+
 #include <QString>
 
 // What the login window remembers of the last sign-in. Nothing clears it: each sign-in that passes
@@ -10,7 +12,8 @@
 struct LoginState {
     QString strUsername;
     QString strPassword;
-    QString strResponse;
+    // As it arrived: its text is made only if something asks for it.
+    platform::ResponseBody strResponse;
     bool blnAuthenticated = false;
     QString strErrorMessage;
 };

@@ -26,6 +26,8 @@ namespace {
 
 // UTF-16 units converted and parsed at a time.
 constexpr qsizetype kSlice = 1 << 18;
+// Bytes parsed at a time.
+constexpr std::size_t kByteSlice = 1 << 16;
 // Open elements at most: an element deeper than this makes the document unreadable.
 constexpr std::size_t kMaxDepth = 257;
 // References to entities nested inside the replacement texts being checked, at most.
@@ -70,7 +72,9 @@ class Reading {
 public:
     explicit Reading(std::size_t size) : tree_(std::make_shared<DocumentTree>(size)) {}
 
-    std::shared_ptr<const DocumentTree> run(QStringView text);
+    // `feed` hands the whole text to the parser it is given; false when the text is not
+    // well-formed.
+    template <class Feed> std::shared_ptr<const DocumentTree> run(Feed feed);
 
 private:
     std::shared_ptr<DocumentTree> tree_;
@@ -324,7 +328,7 @@ int XMLCALL Reading::checkedExternalEntity(XML_Parser, const XML_Char *, const X
     return XML_STATUS_OK;
 }
 
-std::shared_ptr<const DocumentTree> Reading::run(QStringView text) {
+template <class Feed> std::shared_ptr<const DocumentTree> Reading::run(Feed feed) {
     const Parser parser(XML_ParserCreate("UTF-8"));
     if (!parser)
         return nullptr;
@@ -346,21 +350,7 @@ std::shared_ptr<const DocumentTree> Reading::run(QStringView text) {
     XML_SetAttlistDeclHandler(document_, attributeDeclaration);
     XML_SetXmlDeclHandler(document_, xmlDeclaration);
 
-    // A slice at a time, so that no copy of the whole text in UTF-8 is ever made; the encoder
-    // keeps a surrogate pair that a slice boundary splits.
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    bool parsed = true;
-    for (qsizetype at = 0; parsed && at < text.size(); at += kSlice) {
-        const QStringView slice = text.mid(at, kSlice);
-        const bool last = at + kSlice >= text.size();
-        auto *buffer = static_cast<char *>(
-            XML_GetBuffer(document_, static_cast<int>(encoder.requiredSpace(slice.size()))));
-        if (buffer == nullptr)
-            return nullptr;
-        const char *end = encoder.appendToBuffer(buffer, slice);
-        parsed = XML_ParseBuffer(document_, static_cast<int>(end - buffer), last) == XML_STATUS_OK;
-    }
-    if (!parsed || broken_ || tree_->size() == 0)
+    if (!feed(document_) || broken_ || tree_->size() == 0)
         return nullptr;
     return tree_;
 }
@@ -374,7 +364,42 @@ std::shared_ptr<const DocumentTree> parseDocument(QStringView text) {
     // Values take at most as many bytes as the text has in UTF-8, which for most texts is the
     // number of its UTF-16 units.
     Reading reading(static_cast<std::size_t>(text.size()));
-    return reading.run(text);
+    return reading.run([text](XML_Parser parser) {
+        // A slice at a time, so that no copy of the whole text in UTF-8 is ever made; the
+        // encoder keeps a surrogate pair that a slice boundary splits.
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        for (qsizetype at = 0; at < text.size(); at += kSlice) {
+            const QStringView slice = text.mid(at, kSlice);
+            const bool last = at + kSlice >= text.size();
+            auto *buffer = static_cast<char *>(
+                XML_GetBuffer(parser, static_cast<int>(encoder.requiredSpace(slice.size()))));
+            if (buffer == nullptr)
+                return false;
+            const char *end = encoder.appendToBuffer(buffer, slice);
+            if (XML_ParseBuffer(parser, static_cast<int>(end - buffer), last) != XML_STATUS_OK)
+                return false;
+        }
+        return true;
+    });
+}
+
+std::shared_ptr<const DocumentTree> parseDocument(std::string_view utf8) {
+    // As above: what the same text has in UTF-16 units is at most its size in bytes.
+    if (utf8.size() > std::size_t(INT_MAX / 4))
+        return nullptr;
+    Reading reading(utf8.size());
+    return reading.run([utf8](XML_Parser parser) {
+        // The parser copies what it is given into a buffer of its own: a slice at a time keeps
+        // that buffer small.
+        for (std::size_t at = 0; at < utf8.size(); at += kByteSlice) {
+            const std::string_view slice = utf8.substr(at, kByteSlice);
+            const bool last = at + kByteSlice >= utf8.size();
+            if (XML_Parse(parser, slice.data(), static_cast<int>(slice.size()), last) !=
+                XML_STATUS_OK)
+                return false;
+        }
+        return true;
+    });
 }
 
 } // namespace platform

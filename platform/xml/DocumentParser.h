@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -22,5 +23,9 @@ namespace platform {
 //  - default attribute values may not be applied more often than a few times per byte read;
 //  - elements nest at most 257 deep.
 std::shared_ptr<const DocumentTree> parseDocument(QStringView text);
+// The same for a text in UTF-8, parsed as it is, with no conversion: for valid UTF-8, the same
+// nodes as its text in UTF-16 gives, a byte-order mark included; bytes that are not UTF-8 are
+// not well-formed. More than a quarter of INT_MAX bytes are refused.
+std::shared_ptr<const DocumentTree> parseDocument(std::string_view utf8);
 
 } // namespace platform

@@ -22,10 +22,10 @@ namespace {
 
 using Kind = DocumentTree::Kind;
 
-// The last text loaded while an XmlParseReuse lives, and what it gave.
+// The last body loaded while an XmlParseReuse lives, and what it gave.
 struct ParseCache {
     int scopes = 0;
-    QString text;
+    ResponseBody body;
     std::shared_ptr<const DocumentTree> tree;
 };
 
@@ -35,7 +35,7 @@ ParseCache &parseCache() {
 }
 
 // Texts this long have their memory handed back to the system as soon as their nodes go.
-constexpr qsizetype kLongText = 1 << 20;
+constexpr std::size_t kLongText = 1 << 20;
 
 void giveBackFreedMemory() {
 #ifdef __GLIBC__
@@ -43,13 +43,30 @@ void giveBackFreedMemory() {
 #endif
 }
 
-std::shared_ptr<const DocumentTree> parse(const QString &text) {
+// Bytes up to this many are parsed as they are; the same text in UTF-16 is the parser's limit.
+constexpr std::size_t kMostBytes = INT_MAX / 4;
+
+std::shared_ptr<const DocumentTree> parse(const ResponseBody &body) {
+    // Where the bytes are exactly the text the request object decodes them to, the parser may
+    // read them as they arrived; any other bytes are read as that text.
+    std::optional<std::string_view> bytes = body.utf8();
+    if (bytes && bytes->size() > kMostBytes)
+        bytes.reset();
+    const std::size_t size = bytes ? bytes->size() : std::size_t(body.text().size());
+    std::shared_ptr<const DocumentTree> tree;
     // U+0000 is never part of a well-formed document.
-    if (text.isEmpty() || text.contains(QChar(u'\0')))
-        return nullptr;
-    // A byte-order mark left in the text becomes a UTF-8 one, which the parser skips.
-    std::shared_ptr<const DocumentTree> tree = parseDocument(text);
-    if (text.size() < kLongText)
+    if (bytes) {
+        if (bytes->empty() || bytes->find('\0') != std::string_view::npos)
+            return nullptr;
+        tree = parseDocument(*bytes);
+    } else {
+        const QString &text = body.text();
+        if (text.isEmpty() || text.contains(QChar(u'\0')))
+            return nullptr;
+        // A byte-order mark left in the text becomes a UTF-8 one, which the parser skips.
+        tree = parseDocument(QStringView(text));
+    }
+    if (size < kLongText)
         return tree;
     // Freed memory stays with the process until the allocator gives back what it no longer
     // needs; after a long answer that would leave the program holding its parse for good.
@@ -195,15 +212,19 @@ XmlDocument::~XmlDocument() = default;
 void XmlDocument::setAsync(const QString &) {}
 
 bool XmlDocument::loadXML(const QString &text) {
+    return loadXML(ResponseBody(text));
+}
+
+bool XmlDocument::loadXML(const ResponseBody &body) {
     tree_.reset();
     ParseCache &cache = parseCache();
-    if (cache.scopes > 0 && text == cache.text) {
+    if (cache.scopes > 0 && body.sameAs(cache.body)) {
         tree_ = cache.tree;
         return tree_ != nullptr;
     }
-    tree_ = parse(text);
+    tree_ = parse(body);
     if (cache.scopes > 0) {
-        cache.text = text;
+        cache.body = body;
         cache.tree = tree_;
     }
     return tree_ != nullptr;
@@ -228,7 +249,7 @@ XmlParseReuse::XmlParseReuse() {
 XmlParseReuse::~XmlParseReuse() {
     ParseCache &cache = parseCache();
     if (--cache.scopes == 0) {
-        cache.text.clear();
+        cache.body = ResponseBody();
         cache.tree.reset();
     }
 }

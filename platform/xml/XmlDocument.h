@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/xml/ResponseBody.h"
 
 #include <QString>
 
@@ -74,14 +75,17 @@ public:
     void setAsync(const QString &value);
     // Returns whether the text was well-formed.
     bool loadXML(const QString &text);
+    // The same for a body: its text, read from its bytes where they are valid UTF-8.
+    bool loadXML(const ResponseBody &body);
     XmlNodeList getElementsByTagName(const QString &name) const;
 
 private:
     std::shared_ptr<const DocumentTree> tree_;
 };
 
-// While one lives, loading the text that was loaded last takes the nodes already parsed from it
-// instead of parsing it again: one command reads one answer through several document objects.
+// While one lives, loading the body that was loaded last (a copy of it, or the same text given the
+// same way) takes the nodes already parsed from it instead of parsing it again: one command reads
+// one answer through several document objects.
 class XmlParseReuse {
 public:
     XmlParseReuse();

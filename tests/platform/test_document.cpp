@@ -71,6 +71,8 @@ private Q_SLOTS:
     void childNodesInOrder();
     void notWellFormedHasNoElements_data();
     void notWellFormedHasNoElements();
+    void receivedBytesReadAsTheirText_data();
+    void receivedBytesReadAsTheirText();
     void markupFloods_data();
     void markupFloods();
     void doctypeCommentsKeepThePage_data();
@@ -78,7 +80,8 @@ private Q_SLOTS:
     void namespaceStackIsReadAtOnce();
     void emptyElementsStayWithinMemory();
     void reloadReplacesTheDocument();
-    void sameTextIsParsedOncePerReuse();
+    void sameBodyIsParsedOncePerReuse_data();
+    void sameBodyIsParsedOncePerReuse();
     void missingNodeFails();
     void externalEntitiesAreNeverRead_data();
     void externalEntitiesAreNeverRead();
@@ -239,6 +242,86 @@ void TestDocument::notWellFormedHasNoElements() {
     XmlDocument doc;
     QVERIFY(!doc.loadXML(body));
     QCOMPARE(doc.getElementsByTagName(name).length(), 0);
+}
+
+namespace {
+
+QByteArray repeated(const QByteArray &piece, int times) {
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+} // namespace
+
+// A body is read from its bytes as they arrived where they are valid UTF-8, and otherwise as the
+// text the request object decodes them to, each bad sequence a U+FFFD; either way it reads as
+// that text read, and the encoding a declaration names is never used.
+void TestDocument::receivedBytesReadAsTheirText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("value"); // of the first child of the one `v`
+
+    const QString replaced(1, QChar(0xFFFD));
+    QTest::newRow("ASCII") << QByteArray("<v>plain</v>") << true << QStringLiteral("plain");
+    QTest::newRow("two-, three- and four-byte characters")
+        << QByteArray("<v>caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80</v>") << true
+        << QStringLiteral("caf\u00e9 \u65e5 \U0001F600");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF<v>bom</v>") << true << QStringLiteral("bom");
+    // Decoding drops the first; the one left is the text's own, which the parser skips.
+    QTest::newRow("two byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<v>bom</v>") << true << QStringLiteral("bom");
+    QTest::newRow("three byte-order marks")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF<v>bom</v>") << false << QString();
+    QTest::newRow("declared Latin-1, written in UTF-8")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><v>\xC3\xA9</v>") << true
+        << QStringLiteral("\u00e9");
+    QTest::newRow("declared Latin-1, written in Latin-1")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><v>caf\xE9</v>") << true
+        << QStringLiteral("caf") + replaced;
+    QTest::newRow("declared UTF-16, written in UTF-8")
+        << QByteArray("<?xml version='1.0' encoding='UTF-16'?><v>\xC3\xA9</v>") << true
+        << QStringLiteral("\u00e9");
+    QTest::newRow("lone continuation byte")
+        << QByteArray("<v>a\x80z</v>") << true << QStringLiteral("a") + replaced + u'z';
+    QTest::newRow("overlong form") << QByteArray("<v>\xC0\xAF</v>") << true << replaced + replaced;
+    QTest::newRow("surrogate written in UTF-8")
+        << QByteArray("<v>\xED\xA0\x80</v>") << true << replaced + replaced + replaced;
+    QTest::newRow("sequence cut short after the root")
+        << QByteArray("<v>x</v>\xE2\x82") << false << QString();
+    QTest::newRow("bad byte in a name") << QByteArray("<v\xFF>x</v\xFF>") << false << QString();
+    QTest::newRow("U+FFFE, no character of XML")
+        << QByteArray("<v>\xEF\xBF\xBE</v>") << false << QString();
+    QTest::newRow("NUL byte") << QByteArray("<v>a\0z</v>", 11) << false << QString();
+    QTest::newRow("empty") << QByteArray() << false << QString();
+    // Long enough that the parser takes it in several pieces: some character is split at every
+    // boundary a piece could have.
+    QTest::newRow("characters across the pieces the parser takes")
+        << "<v>" + repeated("\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", 40000) + "</v>" << true
+        << QString::fromUtf8(repeated("\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", 40000));
+}
+
+void TestDocument::receivedBytesReadAsTheirText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+    QFETCH(QString, value);
+
+    XmlDocument received;
+    QCOMPARE(received.loadXML(platform::ResponseBody::fromBytes(bytes.toStdString())), readable);
+    const XmlNodeList found = received.getElementsByTagName(QStringLiteral("v"));
+    QCOMPARE(found.length(), readable ? 1 : 0);
+    if (readable)
+        QCOMPARE(describeValue(found.item(0).childNodes().item(0)), value);
+
+    XmlDocument decoded;
+    QCOMPARE(decoded.loadXML(QString::fromUtf8(bytes)), readable);
+    if (readable)
+        QCOMPARE(
+            describeValue(
+                decoded.getElementsByTagName(QStringLiteral("v")).item(0).childNodes().item(0)),
+            value);
 }
 
 namespace {
@@ -417,27 +500,45 @@ void TestDocument::emptyElementsStayWithinMemory() {
 }
 
 // The sign-in reads one answer with the check and with the reader: one parse serves both, and
-// a different text is parsed afresh.
-void TestDocument::sameTextIsParsedOncePerReuse() {
-    const QString text = QStringLiteral("<r><m>one</m></r>");
+// a different body is parsed afresh, one of the same size too.
+void TestDocument::sameBodyIsParsedOncePerReuse_data() {
+    QTest::addColumn<bool>("asBytes");
+    QTest::newRow("text") << false;
+    QTest::newRow("bytes") << true;
+}
+
+void TestDocument::sameBodyIsParsedOncePerReuse() {
+    QFETCH(bool, asBytes);
+    const auto body = [asBytes](const char *text) {
+        return asBytes ? platform::ResponseBody::fromBytes(text)
+                       : platform::ResponseBody(QString::fromUtf8(text));
+    };
+    const platform::ResponseBody one = body("<r><m>one</m></r>");
     {
         const platform::XmlParseReuse reuse;
         XmlDocument check;
-        QVERIFY(check.loadXML(text));
+        QVERIFY(check.loadXML(one));
         XmlDocument reader;
-        QVERIFY(reader.loadXML(QString(text)));
+        QVERIFY(reader.loadXML(platform::ResponseBody(one)));
         QCOMPARE(firstChildValues(reader.getElementsByTagName(QStringLiteral("m"))),
                  QStringList{QStringLiteral("one")});
         XmlDocument other;
-        QVERIFY(other.loadXML(QStringLiteral("<r><m>two</m></r>")));
+        QVERIFY(other.loadXML(body("<r><m>two</m></r>")));
         QCOMPARE(firstChildValues(other.getElementsByTagName(QStringLiteral("m"))),
                  QStringList{QStringLiteral("two")});
+        XmlDocument again;
+        QVERIFY(again.loadXML(body("<r><m>one</m></r>")));
+        QCOMPARE(firstChildValues(again.getElementsByTagName(QStringLiteral("m"))),
+                 QStringList{QStringLiteral("one")});
         XmlDocument broken;
-        QVERIFY(!broken.loadXML(QStringLiteral("<r>")));
-        QVERIFY(!XmlDocument().loadXML(QStringLiteral("<r>")));
+        QVERIFY(!broken.loadXML(body("<r>")));
+        QVERIFY(!XmlDocument().loadXML(body("<r>")));
+        XmlDocument none;
+        QVERIFY(!none.loadXML(body("")));
+        QVERIFY(!none.loadXML(platform::ResponseBody()));
     }
     XmlDocument after;
-    QVERIFY(after.loadXML(text));
+    QVERIFY(after.loadXML(one));
     QCOMPARE(firstChildValues(after.getElementsByTagName(QStringLiteral("m"))),
              QStringList{QStringLiteral("one")});
 }

@@ -22,6 +22,8 @@ class TestAuthenticationCheck : public QObject {
 private Q_SLOTS:
     void readsTheResponse_data();
     void readsTheResponse();
+    void readsReceivedBytes_data();
+    void readsReceivedBytes();
     void unreadableRejection_data();
     void unreadableRejection();
     void failureAfterAcceptanceKeepsNothing();
@@ -96,6 +98,39 @@ void TestAuthenticationCheck::readsTheResponse() {
     MessageBoxRecorder boxes;
     QString strErrorMessage = kBefore;
     QCOMPARE(service::CheckAuthenticationStatus(response, strErrorMessage, boxes.fn()), accepted);
+    QCOMPARE(strErrorMessage, errorMessage);
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+// The body as it arrived: its text is what the request object decodes, each byte that is no
+// UTF-8 a U+FFFD, whatever encoding the document declares.
+void TestAuthenticationCheck::readsReceivedBytes_data() {
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("errorMessage");
+
+    QTest::newRow("error text in UTF-8")
+        << QByteArray("<hash><error>Caf\xC3\xA9 closed \xE2\x9C\x93</error></hash>") << false
+        << QStringLiteral("Caf\u00e9 closed \u2713");
+    QTest::newRow("a Latin-1 byte in the error text")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><hash><error>Caf\xE9</error>"
+                      "</hash>")
+        << false << QStringLiteral("Caf\uFFFD");
+    QTest::newRow("a bad byte where markup must be")
+        << QByteArray("<hash\xFF><error>x</error></hash\xFF>") << true << QStringLiteral("Nothing");
+}
+
+void TestAuthenticationCheck::readsReceivedBytes() {
+    QFETCH(QByteArray, response);
+    QFETCH(bool, accepted);
+    QFETCH(QString, errorMessage);
+
+    MessageBoxRecorder boxes;
+    QString strErrorMessage = kBefore;
+    QCOMPARE(
+        service::CheckAuthenticationStatus(
+            platform::ResponseBody::fromBytes(response.toStdString()), strErrorMessage, boxes.fn()),
+        accepted);
     QCOMPARE(strErrorMessage, errorMessage);
     QCOMPARE(boxes.texts(), QStringList());
 }

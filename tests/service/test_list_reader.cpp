@@ -3,6 +3,8 @@
 
 #include "service/ListReader.h"
 
+#include "demo/LocalService.h"
+#include "service/DirectMessagesRequests.h"
 #include "tests/support/CollectedRows.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -91,7 +93,7 @@ struct Reading {
         module.DM_Count = kEarlierCount;
     }
 
-    void read(const QString &xml) {
+    void read(const platform::ResponseBody &xml) {
         service::ReadXMLFile(
             xml, module,
             [this]() -> service::MessageRows & {
@@ -116,6 +118,8 @@ private Q_SLOTS:
     void tooManyForTheCount();
     void countThatJustFits();
     void secondReadingOverwritesItsOwnEntries();
+    void readsTheListAsItArrived_data();
+    void readsTheListAsItArrived();
 };
 
 void TestListReader::reads_data() {
@@ -281,6 +285,50 @@ void TestListReader::secondReadingOverwritesItsOwnEntries() {
     QCOMPARE(table(reading.module).mid(0, 6), (QList<qint32>{7, 8, 1002, 1003, 1004, kEarlier}));
     QCOMPARE(reading.list.texts, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     QVERIFY(reading.boxes.boxes().empty());
+}
+
+// The list as the service sent it, fetched over HTTP and read from the bytes that arrived: texts
+// in UTF-8 whatever the document declares, each byte that is no UTF-8 read as U+FFFD.
+void TestListReader::readsTheListAsItArrived_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("rows");
+
+    const QByteArray two = "<direct_message><id>1</id><text>caf\xC3\xA9</text></direct_message>"
+                           "<direct_message><id>2</id><text>\xF0\x9F\x98\x80</text>"
+                           "</direct_message></direct-messages>";
+    const QStringList both{QStringLiteral("caf\u00e9"), QStringLiteral("\U0001F600")};
+    QTest::newRow("UTF-8") << "<?xml version='1.0' encoding='UTF-8'?><direct-messages>" + two
+                           << both;
+    QTest::newRow("byte-order mark ahead") << "\xEF\xBB\xBF<direct-messages>" + two << both;
+    QTest::newRow("declared Latin-1, sent in UTF-8")
+        << "<?xml version='1.0' encoding='ISO-8859-1'?><direct-messages>" + two << both;
+    QTest::newRow("a Latin-1 byte")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><direct-messages>"
+                      "<direct_message><id>1</id><text>caf\xE9</text></direct_message>"
+                      "<direct_message><id>2</id><text>ok</text></direct_message>"
+                      "</direct-messages>")
+        << QStringList{QStringLiteral("caf\uFFFD"), QStringLiteral("ok")};
+}
+
+void TestListReader::readsTheListAsItArrived() {
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, rows);
+
+    testing_support::LocalService service;
+    service.scriptNext("GET", "/direct_messages.xml",
+                       testing_support::answer(200, body.toStdString()));
+    MessageBoxRecorder boxes;
+    const service::ListOutcome outcome = service::GetDirectMessages(
+        QString::fromStdString(service.root()), service::Mailbox::Received,
+        {QStringLiteral("alice"), QStringLiteral("wonderland")}, boxes.fn());
+    QVERIFY(outcome.succeeded);
+
+    Reading reading;
+    reading.read(outcome.body);
+    QCOMPARE(reading.list.texts, rows);
+    QCOMPARE(table(reading.module).mid(0, 2), (QList<qint32>{1, 2}));
+    QVERIFY(reading.boxes.boxes().empty());
+    QVERIFY(boxes.boxes().empty());
 }
 
 QTEST_GUILESS_MAIN(TestListReader)
