@@ -7,6 +7,7 @@
 #include "platform/xml/DocumentTree.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -242,16 +243,20 @@ QString valueAsText(const std::optional<QString> &value) {
     return *value;
 }
 
-XmlParseReuse::XmlParseReuse() {
+XmlParseReuse::XmlParseReuse(Release release) : release_(release) {
     ++parseCache().scopes;
 }
 
 XmlParseReuse::~XmlParseReuse() {
     ParseCache &cache = parseCache();
-    if (--cache.scopes == 0) {
-        cache.body = ResponseBody();
-        cache.tree.reset();
-    }
+    if (--cache.scopes > 0)
+        return;
+    cache.body = ResponseBody();
+    std::shared_ptr<const DocumentTree> tree = std::move(cache.tree);
+    // Nothing reads a tree once its documents are gone, so the last reference may go on any
+    // thread; the nodes are never changed after the parse.
+    if (release_ == Release::Aside && tree && tree.use_count() == 1)
+        QThreadPool::globalInstance()->start([tree = std::move(tree)]() mutable { tree.reset(); });
 }
 
 } // namespace platform
