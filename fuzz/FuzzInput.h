@@ -3,17 +3,21 @@
 
 #pragma once
 
+#include "platform/xml/ResponseBody.h"
+
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace fuzz_input {
 
-// The input as the readers receive a response body: decoded as UTF-8, bad bytes replaced.
-inline QString bodyText(const std::uint8_t *data, std::size_t size) {
-    return QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+// The input as the readers receive a response body: the bytes as they arrived.
+inline platform::ResponseBody body(const std::uint8_t *data, std::size_t size) {
+    return platform::ResponseBody::fromBytes(
+        std::string(reinterpret_cast<const char *>(data), size));
 }
 
 // A broken promise of the code under test is a finding like a crash.

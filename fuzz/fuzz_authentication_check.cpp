@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString strErrorMessage = before;
     int boxes = 0;
     const bool accepted = service::CheckAuthenticationStatus(
-        fuzz_input::bodyText(data, size), strErrorMessage,
-        [&boxes](const QString &text, int style) {
+        fuzz_input::body(data, size), strErrorMessage, [&boxes](const QString &text, int style) {
             ++boxes;
             require(style == platform::vbCritical);
             require(text ==

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The document object on any text: loading, then every access the readers make, including the
-// missing node one past the end of each list.
+// The document object on any body as it arrives: loading, then every access the readers make,
+// including the missing node one past the end of each list.
 #include "fuzz/FuzzInput.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -33,7 +33,7 @@ void walk(const platform::XmlNode &node, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     platform::XmlDocument document;
     document.setAsync(QStringLiteral("false"));
-    const bool wellFormed = document.loadXML(fuzz_input::bodyText(data, size));
+    const bool wellFormed = document.loadXML(fuzz_input::body(data, size));
 
     for (const char *name : {"hash", "error", "direct_message", "id", "text", "p:error"}) {
         const platform::XmlNodeList found =

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::size_t references = 0;
     int boxes = 0;
     service::ReadXMLFile(
-        fuzz_input::bodyText(data, size), module,
+        fuzz_input::body(data, size), module,
         [&]() -> service::MessageRows & {
             // Each reference comes after that row's ID is stored and before its text is added.
             require(references == rows.texts.size());

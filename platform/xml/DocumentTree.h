@@ -46,6 +46,8 @@ public:
     std::string_view value(const Node &node) const {
         return std::string_view(values_).substr(node.first, node.second);
     }
+    // An element's name.
+    std::string_view name(const Node &element) const { return names_.name(element.first); }
     // The number of an element name, or kNoName when no element has it.
     std::uint32_t nameNumber(std::string_view name) const { return names_.find(name); }
 

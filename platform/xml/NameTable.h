@@ -19,13 +19,12 @@ public:
     std::uint32_t find(std::string_view name) const;
     std::uint32_t add(std::string_view name);
     std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
-
-private:
     std::string_view name(std::uint32_t number) const {
         const std::uint64_t span = spans_[number];
         return std::string_view(bytes_).substr(span >> 32, span & 0xffffffffu);
     }
 
+private:
     std::string bytes_;
     std::vector<std::uint64_t> spans_; // offset << 32 | size
     // The name added last: runs of the same name are common, and need no hashing.
