@@ -1,18 +1,24 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The document object against the way answers were read before it, on generated documents:
-// libxml2's tree behind a pre-scan of the markup. Both must see the same elements, child nodes
-// and values, or both find the text unreadable, except where the old way was wrong; each such
-// kind of document is named below, and any other disagreement is a finding.
+// The document object, reading the bytes as they arrived, against the way answers were read
+// before it, on generated documents and on the seeds: libxml2's tree behind a pre-scan of the
+// markup. Both must see the same elements, child nodes and values, or both find the text
+// unreadable, except where the old way was wrong or the new way is known to be stricter; each
+// such kind of document is named below, and any other disagreement is a finding.
 #include "fuzz/DocumentGenerator.h"
 #include "fuzz/reference/LibXml2Document.h"
 #include "platform/xml/XmlDocument.h"
 
+#include <QList>
+
+#include <expat.h>
 #include <libxml/xmlerror.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -61,23 +67,119 @@ bool secondParameterReference(const std::string &text) {
     return first != std::string::npos && text.find("%pe;", first + 1) != std::string::npos;
 }
 
-// What is left of a description without the nodes that show neither value nor child.
-std::string withoutEmptyNodes(std::string seen) {
-    for (std::size_t at = seen.find("()"); at != std::string::npos; at = seen.find("()"))
-        seen.erase(at, 2);
-    return seen;
-}
-
-// An entity reference in an attribute value.
-bool referenceInAttribute(const std::string &text) {
-    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
-        const std::size_t open = text.find_last_of("'\"<>", at);
-        if (open != std::string::npos && (text[open] == '\'' || text[open] == '"') && open > 0 &&
-            text[open - 1] == '=')
-            return true;
+// The document with every reference to a general entity taken out of the attribute values of its
+// start tags, and whether there was any; character references and the five predefined entities
+// stay. Comments, instructions, CDATA sections and the document type are passed over whole, so a
+// quote or an ampersand in them is not taken for markup.
+class AttributeReferences {
+public:
+    explicit AttributeReferences(const std::string &text) : in_(text) {
+        while (at_ < in_.size()) {
+            if (starts("<!--"))
+                copyThrough("-->");
+            else if (starts("<![CDATA["))
+                copyThrough("]]>");
+            else if (starts("<?"))
+                copyThrough("?>");
+            else if (starts("<!"))
+                declaration();
+            else if (starts("</"))
+                copyThrough(">");
+            else if (starts("<"))
+                startTag();
+            else
+                out_ += in_[at_++];
+        }
     }
-    return false;
-}
+
+    bool found() const { return found_; }
+    const std::string &without() const { return out_; }
+
+private:
+    const std::string &in_;
+    std::size_t at_ = 0;
+    std::string out_;
+    bool found_ = false;
+
+    bool starts(const char *what) const { return in_.compare(at_, std::strlen(what), what) == 0; }
+
+    void copyThrough(const char *end) {
+        const std::size_t found = in_.find(end, at_ + 1);
+        const std::size_t stop = found == std::string::npos ? in_.size() : found + std::strlen(end);
+        out_.append(in_, at_, stop - at_);
+        at_ = stop;
+    }
+
+    // A declaration, with the internal subset of a document type and its quoted literals.
+    void declaration() {
+        int depth = 0;
+        out_ += in_[at_++];
+        while (at_ < in_.size()) {
+            if (starts("<!--")) {
+                copyThrough("-->");
+                continue;
+            }
+            if (starts("<?")) {
+                copyThrough("?>");
+                continue;
+            }
+            const char c = in_[at_];
+            if (c == '\'' || c == '"') {
+                const std::size_t close = in_.find(c, at_ + 1);
+                const std::size_t stop = close == std::string::npos ? in_.size() : close + 1;
+                out_.append(in_, at_, stop - at_);
+                at_ = stop;
+                continue;
+            }
+            out_ += c;
+            ++at_;
+            if (c == '[')
+                ++depth;
+            else if (c == ']')
+                --depth;
+            else if (c == '>' && depth <= 0)
+                return;
+        }
+    }
+
+    void startTag() {
+        while (at_ < in_.size()) {
+            const char c = in_[at_];
+            if (c == '>') {
+                out_ += in_[at_++];
+                return;
+            }
+            if (c == '\'' || c == '"')
+                value(c);
+            else
+                out_ += in_[at_++];
+        }
+    }
+
+    void value(char quote) {
+        out_ += in_[at_++];
+        while (at_ < in_.size() && in_[at_] != quote) {
+            if (in_[at_] == '&' && !predefinedOrCharacter()) {
+                const std::size_t end = in_.find_first_of(";" + std::string(1, quote), at_);
+                if (end != std::string::npos && in_[end] == ';') {
+                    found_ = true;
+                    at_ = end + 1;
+                    continue;
+                }
+            }
+            out_ += in_[at_++];
+        }
+        if (at_ < in_.size())
+            out_ += in_[at_++];
+    }
+
+    bool predefinedOrCharacter() const {
+        for (const char *kept : {"&#", "&amp;", "&lt;", "&gt;", "&quot;", "&apos;"})
+            if (starts(kept))
+                return true;
+        return false;
+    }
+};
 
 // A reference to a parameter entity that is not read: undeclared, external, or not declared yet.
 bool unreadParameterEntity(const std::string &text) {
@@ -127,6 +229,43 @@ bool namespaceWithReference(const std::string &text) {
     return false;
 }
 
+// Whether the fifth edition of XML 1.0 lets `c` stand in a name (productions [4] and [4a]).
+bool fifthEditionNameCharacter(char32_t c) {
+    static const std::pair<char32_t, char32_t> ranges[] = {
+        {0xB7, 0xB7},     {0xC0, 0xD6},     {0xD8, 0xF6},      {0xF8, 0x37D},    {0x37F, 0x1FFF},
+        {0x200C, 0x200D}, {0x203F, 0x2040}, {0x2070, 0x218F},  {0x2C00, 0x2FEF}, {0x3001, 0xD7FF},
+        {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD}, {0x10000, 0xEFFFF}};
+    for (const auto &[first, last] : ranges)
+        if (c >= first && c <= last)
+            return true;
+    return false;
+}
+
+// Whether expat itself, with no handler of ours, takes `c` inside an element name.
+bool expatTakesInName(char32_t c) {
+    static std::map<char32_t, bool> known;
+    const auto found = known.find(c);
+    if (found != known.end())
+        return found->second;
+    // Not through QString::fromUcs4(), whose decoding takes a U+FEFF first for a byte-order mark.
+    const QByteArray name = QStringView(QChar::fromUcs4(c)).toUtf8();
+    const QByteArray document = "<a" + name + "/>";
+    const XML_Parser parser = XML_ParserCreate("UTF-8");
+    const bool taken =
+        parser != nullptr &&
+        XML_Parse(parser, document.constData(), int(document.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return known[c] = taken;
+}
+
+// A character that the fifth edition lets stand in a name and expat does not.
+bool holdsFifthEditionNameCharacter(const QString &body) {
+    for (const char32_t c : body.toUcs4())
+        if (c >= 0x80 && fifthEditionNameCharacter(c) && !expatTakesInName(c))
+            return true;
+    return false;
+}
+
 // Documents the old way read wrongly, by why: the new reading is the right one.
 const char *oldWayWrong(const std::string &text, const QString &body,
                         const reference::XmlDocument &libxml2, bool libxml2Read, bool prescanRead,
@@ -153,10 +292,10 @@ const char *oldWayWrong(const std::string &text, const QString &body,
     // new reading never looks at. Where it is laxer.
     if (!libxml2Read && newRead && unreadParameterEntity(text))
         return "a declaration after a parameter entity that is not read";
-    // Expat takes the name characters of the fourth edition of XML 1.0, libxml2 those of the
-    // fifth, which adds U+FFFD (what a broken UTF-8 sequence decodes to) and others. Where the
-    // new reading is stricter.
-    if (libxml2Read && !newRead && body.contains(QChar(0xFFFD)))
+    // Expat takes the name characters of the fourth edition of XML 1.0 (its appendix B),
+    // libxml2 those of the fifth (productions [4] and [4a]), which adds U+FFFD (what a broken
+    // UTF-8 sequence decodes to), U+FEFF and many others. Where the new reading is stricter.
+    if (libxml2Read && !newRead && holdsFifthEditionNameCharacter(body))
         return "a name with a character only the fifth edition allows";
     // libxml2 judges a namespace name with an entity reference in it by the reference as
     // written, not by the text it stands for.
@@ -172,14 +311,24 @@ const char *oldWayWrong(const std::string &text, const QString &body,
     return nullptr;
 }
 
+// An input that begins as a document does, with markup or a byte-order mark, is the document
+// itself: the seeds, answers the service gave, are read as they are. Any other input chooses a
+// generated document.
+std::string documentOf(const std::uint8_t *data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char *>(data), size);
+    if (input.rfind('<', 0) == 0 || input.rfind("\xEF\xBB\xBF", 0) == 0)
+        return input;
+    return fuzz_input::generatedDocument(data, size);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string text = fuzz_input::generatedDocument(data, size);
+    const std::string text = documentOf(data, size);
     const QString body = QString::fromStdString(text);
 
     platform::XmlDocument document;
-    const bool newRead = document.loadXML(body);
+    const bool newRead = document.loadXML(platform::ResponseBody::fromBytes(text));
     const std::string now = seen(document, newRead);
 
     reference::XmlDocument old;
@@ -195,11 +344,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (libxml2Read != newRead &&
         oldWayWrong(text, body, libxml2, libxml2Read, prescanRead, newRead))
         return 0;
-    // libxml2 also puts a reference to an undeclared entity in an attribute value among the
-    // children of the element's parent.
-    if (libxml2Read && newRead && referenceInAttribute(text) &&
-        withoutEmptyNodes(seen(libxml2, true)) == withoutEmptyNodes(now))
-        return 0;
+    // A reference in an attribute value is part of that value (XML 1.0, production [10]
+    // AttValue), and the content of an element holds only what lies between its tags outside
+    // any tag ([43] content). Where the entity is not declared and a document type that is not
+    // read could declare it, the document is well-formed ([WFC: Entity Declared] does not apply)
+    // and libxml2 2.9.14 still hands such a reference to its tree builder while it reads the
+    // start tag, which puts an entity reference node among the children of the element's
+    // parent. The same document without those references must read as the new way reads it.
+    if (libxml2Read && newRead) {
+        const AttributeReferences references(text);
+        reference::XmlDocument without;
+        if (references.found() &&
+            without.loadXML(QString::fromStdString(references.without()), false) &&
+            seen(without, true) == now)
+            return 0;
+    }
 
     std::fprintf(stderr, "document:\n%s\n\nnow:\n%s\n\nbefore:\n%s\n", text.c_str(), now.c_str(),
                  before.c_str());

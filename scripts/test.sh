@@ -44,10 +44,7 @@ cmake --build --preset fuzz --parallel
 # fuzz/corpus/shared/, response bodies every fuzzer reads, are only read.
 mkdir -p build-fuzz/findings
 status=0
-# fuzz_document_roads, the differential check of the reading against the old road, is run by hand
-# (README, Fuzzing): what it finds is to be judged, a new road's fault or one more kind of document
-# the old road read wrongly, before it can fail a landing.
-for target in document authentication_check list_reader; do
+for target in document authentication_check list_reader document_roads received_bytes; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "fuzz_$target: 30 seconds"
     if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time=30 -max_len=16384 -timeout=10 \
