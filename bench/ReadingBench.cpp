@@ -72,7 +72,7 @@ double statusMegabytes(const char *key) {
 }
 
 // The check and the reader's calls, as the sign-in makes them on one parse.
-int read(const QString &text) {
+int read(const platform::ResponseBody &text) {
     const platform::XmlParseReuse oneParse;
     platform::XmlDocument check;
     check.loadXML(text);
@@ -108,10 +108,11 @@ Figures measured(const Answer &answer) {
     const pid_t child = fork();
     if (child == 0) {
         ::close(pipe[0]);
-        const std::string body = answer.make();
-        const QString text = QString::fromUtf8(body.data(), qsizetype(body.size()));
+        std::string body = answer.make();
         Figures figures;
         figures.bodyMB = double(body.size()) / (1 << 20);
+        // The answer in hand as the sign-in has it: the bytes that arrived.
+        const platform::ResponseBody text = platform::ResponseBody::fromBytes(std::move(body));
         const double resting = statusMegabytes("VmRSS:");
         QFile peak(QStringLiteral("/proc/self/clear_refs"));
         if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)

@@ -42,10 +42,10 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A service process with a full received page, and that page's response as the program reads it.
+// A service process with a full received page, and that page's response as it arrived.
 struct FullPage {
     std::unique_ptr<ServiceProcess> service;
-    QString response;
+    std::string response;
     std::vector<QString> texts;
 
     explicit FullPage(const Context &context)
@@ -60,10 +60,10 @@ struct FullPage {
         request.send();
         if (request.status() != 200)
             throw std::runtime_error("the list request failed");
-        response = request.responseText();
+        response = request.takeResponseBody();
         for (const std::int64_t id : filledIds(kPage))
             texts.push_back(QStringLiteral("Message %1").arg(id));
-        results().values["sign-in.page_kB"] = double(response.toUtf8().size()) / 1000;
+        results().values["sign-in.page_kB"] = double(response.size()) / 1000;
         results().values["sign-in.messages"] = kPage;
     }
 };
@@ -80,9 +80,9 @@ FullPage &fullPage(const Context &context) {
 }
 
 // The parser the document object uses, with no handler: the floor of any reading.
-bool bareParse(const QByteArray &bytes) {
+bool bareParse(const std::string &bytes) {
     const XML_Parser parser = XML_ParserCreate("UTF-8");
-    const bool parsed = parser != nullptr && XML_Parse(parser, bytes.constData(), int(bytes.size()),
+    const bool parsed = parser != nullptr && XML_Parse(parser, bytes.data(), int(bytes.size()),
                                                        XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree(parser);
     return parsed;
@@ -93,13 +93,12 @@ void failed(benchmark::State &state, const std::string &name, const std::string 
     state.SkipWithError(why.c_str());
 }
 
-// The check and the reader as the sign-in command runs them, on one answer; the 200 rows alone,
-// appended to the empty list as the reader appends them; and one bare expat parse of the same
-// bytes. The three take turns, so that the machine's load weighs on each alike.
+// The check and the reader as the sign-in command runs them, on one answer as it arrived; the 200
+// rows alone, appended to the empty list as the reader appends them; and one bare expat parse of
+// the same bytes. The three take turns, so that the machine's load weighs on each alike.
 void readingThePage(benchmark::State &state, const Context &context) {
     try {
-        const QString &response = fullPage(context).response;
-        const QByteArray bytes = response.toUtf8();
+        const std::string &bytes = fullPage(context).response;
         testing_support::MessageBoxRecorder boxes;
         Program program(fullPage(context).service->root());
         program.start();
@@ -111,10 +110,12 @@ void readingThePage(benchmark::State &state, const Context &context) {
         ratios.clear();
         for (auto _ : state) {
             form2.DM_List().clear();
+            // A body of its own each turn, as each sign-in has: nothing learnt of the last one.
+            const platform::ResponseBody response = platform::ResponseBody::fromBytes(bytes);
             auto start = Clock::now();
             bool accepted = false;
             {
-                const platform::XmlParseReuse oneParse;
+                const platform::XmlParseReuse oneParse(platform::XmlParseReuse::Release::Aside);
                 accepted = form1.CheckAuthenticationStatus(response);
                 form1.ReadXMLFile(response);
             }
@@ -169,7 +170,8 @@ void listRequest(benchmark::State &state, const Context &context) {
             request.open(QStringLiteral("GET"), url, false, QStringLiteral("alice"),
                          QStringLiteral("wonderland"));
             request.send();
-            const std::size_t length = std::size_t(request.responseText().size());
+            // As the list request takes its answer: the bytes, undecoded.
+            const std::size_t length = request.takeResponseBody().size();
             program.push_back(millisecondsSince(start));
             start = Clock::now();
             const long status = libcurl.perform("GET", "/direct_messages.xml?count=200");
@@ -350,7 +352,7 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
         Program program(service.root());
         program.start();
         Form2 &form2 = program.form2().get();
-        const QByteArray bytes = fullPage(context).response.toUtf8();
+        const std::string &bytes = fullPage(context).response;
         std::size_t round = 0;
         for (auto _ : state) {
             std::map<std::string, std::map<std::string, double>> launch;
