@@ -47,7 +47,7 @@ void checkBothWays(const QString &body) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const QString text = fuzz_input::bodyText(data, size);
+    const QString text = fuzz_input::body(data, size).text();
     checkBothWays(text);
     // The bytes as the content of the message's `id`, where the check looks closest.
     checkBothWays(QStringLiteral("<direct_message><id>") + text +
