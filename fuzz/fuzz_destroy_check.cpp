@@ -18,7 +18,7 @@ using fuzz_input::require;
 namespace {
 
 // The ID the answer names, read the way the check reads it, when it names one.
-std::vector<std::int32_t> namedIds(const QString &body) {
+std::vector<std::int32_t> namedIds(const platform::ResponseBody &body) {
     try {
         platform::XmlDocument document;
         document.loadXML(body);
@@ -37,7 +37,7 @@ std::vector<std::int32_t> namedIds(const QString &body) {
     }
 }
 
-void checkBothWays(const QString &body) {
+void checkBothWays(const platform::ResponseBody &body) {
     std::vector<std::int32_t> ids = namedIds(body);
     ids.push_back(0);
     for (const std::int32_t id : ids)
@@ -47,12 +47,15 @@ void checkBothWays(const QString &body) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const QString text = fuzz_input::body(data, size).text();
+    // The bytes as they arrived, read as they are where they are UTF-8, and their text.
+    const platform::ResponseBody received = fuzz_input::body(data, size);
+    checkBothWays(received);
+    const QString text = received.text();
     checkBothWays(text);
     // The bytes as the content of the message's `id`, where the check looks closest.
     checkBothWays(QStringLiteral("<direct_message><id>") + text +
                   QStringLiteral("</id><hash-free/></direct_message>"));
     const std::string generated = fuzz_input::generatedDocument(data, size);
-    checkBothWays(QString::fromUtf8(generated.data(), static_cast<qsizetype>(generated.size())));
+    checkBothWays(platform::ResponseBody::fromBytes(generated));
     return 0;
 }

@@ -116,7 +116,7 @@ private:
 
 } // namespace
 
-bool namesMessage(const QString &body, std::int32_t ID) {
+bool namesMessage(const platform::ResponseBody &body, std::int32_t ID) {
     MessageNaming naming(ID);
     switch (platform::readStream(body, naming)) {
     case platform::StreamOutcome::Read:
@@ -131,7 +131,7 @@ bool namesMessage(const QString &body, std::int32_t ID) {
     return false;
 }
 
-bool namesMessageInDocument(const QString &body, std::int32_t ID) {
+bool namesMessageInDocument(const platform::ResponseBody &body, std::int32_t ID) {
     if (body.isEmpty())
         return false;
     try {

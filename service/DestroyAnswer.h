@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <QString>
+#include "platform/xml/ResponseBody.h"
 
 #include <cstdint>
 
@@ -12,10 +12,10 @@ namespace service {
 // Whether `body` is the destroyed message's document, as the service answers a destroy: no error
 // document (no `hash` element anywhere), and the first message's first `id` has a first child
 // whose value, read as the list reader reads IDs, is ID. Anything malformed names no message.
-bool namesMessage(const QString &body, std::int32_t ID);
+bool namesMessage(const platform::ResponseBody &body, std::int32_t ID);
 
 // The same verdict, read from the whole document object: the way of any answer that declares a
 // document type, and what the reading above is held to.
-bool namesMessageInDocument(const QString &body, std::int32_t ID);
+bool namesMessageInDocument(const platform::ResponseBody &body, std::int32_t ID);
 
 } // namespace service

@@ -22,7 +22,9 @@ RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
         request.open(QStringLiteral("DELETE"), destroyAddress(root, ID), false, credentials.user,
                      credentials.password);
         request.send();
-        QString body = request.responseText();
+        // The check reads the bytes as they arrived; the text is made for the outcome only.
+        const platform::ResponseBody body =
+            platform::ResponseBody::fromBytes(request.takeResponseBody());
         const bool named = namesMessage(body, ID);
         // On a kept connection, HTTP/1.1 cannot tell a late stray answer to an earlier request
         // from this one's own; only the message's document ties an answer to its deletion. Any
@@ -36,7 +38,7 @@ RequestOutcome DeleteDirectMessages(const QString &root, std::int32_t ID,
             named || (request.status() == 204 && body.isEmpty() && request.onNewConnection());
         if (!isSuccessStatus(request.status()) || !done)
             throw platform::Failure("destroy request refused");
-        return {std::move(body), true};
+        return {body.text(), true};
     } catch (...) {
         msgBox(QStringLiteral("Error encountered while deleting Direct Message with ID: ") +
                    QString::number(ID),

@@ -3,16 +3,8 @@
 
 #include "platform/xml/DocumentParser.h"
 
+#include "platform/xml/ExpatParser.h"
 #include "platform/xml/NamespaceRules.h"
-
-// The amplification and allocation limits are declared only for a build with DTD support,
-// which Debian's expat is.
-#ifndef XML_DTD
-#define XML_DTD
-#endif
-#include <expat.h>
-
-#include <QStringEncoder>
 
 #include <climits>
 #include <string>
@@ -24,35 +16,15 @@ namespace platform {
 
 namespace {
 
-// UTF-16 units converted and parsed at a time.
-constexpr qsizetype kSlice = 1 << 18;
-// Bytes parsed at a time.
-constexpr std::size_t kByteSlice = 1 << 16;
-// Open elements at most: an element deeper than this makes the document unreadable.
-constexpr std::size_t kMaxDepth = 257;
+using expat::kMaxDepth;
+using expat::limit;
+using expat::Parser;
+
 // References to entities nested inside the replacement texts being checked, at most.
 constexpr int kMaxEntityNesting = 40;
-// What expat may allocate beyond the first MiB, in bytes per byte of text read.
-constexpr float kMaxAllocationPerByte = 8.0f;
-constexpr unsigned long long kAllocationAllowance = 1ull << 20;
-// How far entities in attribute values may expand the text, beyond the first MiB.
-constexpr float kMaxAmplification = 4.0f;
-constexpr unsigned long long kAmplificationAllowance = 1ull << 20;
 // Default attribute values applied, per byte of text read, beyond the first million.
 constexpr unsigned long long kDefaultsPerByte = 8;
 constexpr unsigned long long kDefaultsAllowance = 1'000'000;
-
-struct ParserFree {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-using Parser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
-
-void limit(XML_Parser parser) {
-    XML_SetAllocTrackerMaximumAmplification(parser, kMaxAllocationPerByte);
-    XML_SetAllocTrackerActivationThreshold(parser, kAllocationAllowance);
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kMaxAmplification);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationAllowance);
-}
 
 bool hasColon(const XML_Char *name) {
     return std::string_view(name).find(':') != std::string_view::npos;
@@ -329,11 +301,10 @@ int XMLCALL Reading::checkedExternalEntity(XML_Parser, const XML_Char *, const X
 }
 
 template <class Feed> std::shared_ptr<const DocumentTree> Reading::run(Feed feed) {
-    const Parser parser(XML_ParserCreate("UTF-8"));
+    const Parser parser = expat::createParser();
     if (!parser)
         return nullptr;
     document_ = parser.get();
-    limit(document_);
     XML_SetUserData(document_, this);
     XML_SetParamEntityParsing(document_, XML_PARAM_ENTITY_PARSING_ALWAYS);
     XML_SetElementHandler(document_, start, end);
@@ -364,23 +335,7 @@ std::shared_ptr<const DocumentTree> parseDocument(QStringView text) {
     // Values take at most as many bytes as the text has in UTF-8, which for most texts is the
     // number of its UTF-16 units.
     Reading reading(static_cast<std::size_t>(text.size()));
-    return reading.run([text](XML_Parser parser) {
-        // A slice at a time, so that no copy of the whole text in UTF-8 is ever made; the
-        // encoder keeps a surrogate pair that a slice boundary splits.
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        for (qsizetype at = 0; at < text.size(); at += kSlice) {
-            const QStringView slice = text.mid(at, kSlice);
-            const bool last = at + kSlice >= text.size();
-            auto *buffer = static_cast<char *>(
-                XML_GetBuffer(parser, static_cast<int>(encoder.requiredSpace(slice.size()))));
-            if (buffer == nullptr)
-                return false;
-            const char *end = encoder.appendToBuffer(buffer, slice);
-            if (XML_ParseBuffer(parser, static_cast<int>(end - buffer), last) != XML_STATUS_OK)
-                return false;
-        }
-        return true;
-    });
+    return reading.run([text](XML_Parser parser) { return expat::feed(parser, text); });
 }
 
 std::shared_ptr<const DocumentTree> parseDocument(std::string_view utf8) {
@@ -388,18 +343,7 @@ std::shared_ptr<const DocumentTree> parseDocument(std::string_view utf8) {
     if (utf8.size() > std::size_t(INT_MAX / 4))
         return nullptr;
     Reading reading(utf8.size());
-    return reading.run([utf8](XML_Parser parser) {
-        // The parser copies what it is given into a buffer of its own: a slice at a time keeps
-        // that buffer small.
-        for (std::size_t at = 0; at < utf8.size(); at += kByteSlice) {
-            const std::string_view slice = utf8.substr(at, kByteSlice);
-            const bool last = at + kByteSlice >= utf8.size();
-            if (XML_Parse(parser, slice.data(), static_cast<int>(slice.size()), last) !=
-                XML_STATUS_OK)
-                return false;
-        }
-        return true;
-    });
+    return reading.run([utf8](XML_Parser parser) { return expat::feed(parser, utf8); });
 }
 
 } // namespace platform

@@ -3,32 +3,15 @@
 
 #include "platform/xml/StreamReader.h"
 
+#include "platform/xml/ExpatParser.h"
 #include "platform/xml/NamespaceRules.h"
-#include "platform/xml/ReadingLimits.h"
-
-// The amplification and allocation limits are declared only for a build with DTD support,
-// which Debian's expat is.
-#ifndef XML_DTD
-#define XML_DTD
-#endif
-#include <expat.h>
-
-#include <QStringEncoder>
 
 #include <climits>
-#include <memory>
-#include <type_traits>
 
 namespace platform {
 namespace {
 
 using Kind = DocumentTree::Kind;
-namespace limits = reading_limits;
-
-struct ParserFree {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-using Parser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
 
 void XMLCALL ignoreText(void *, const XML_Char *, int) {}
 
@@ -36,7 +19,7 @@ class Stream {
 public:
     Stream(XML_Parser parser, StreamHandler &handler) : parser_(parser), handler_(handler) {}
 
-    StreamOutcome run(QStringView text);
+    template <class Text> StreamOutcome run(Text text);
 
 private:
     XML_Parser parser_;
@@ -79,7 +62,7 @@ void XMLCALL Stream::start(void *data, const XML_Char *name, const XML_Char **at
     Stream &s = of(data);
     if (s.halted())
         return;
-    if (s.depth_ >= limits::kMaxDepth) {
+    if (s.depth_ >= expat::kMaxDepth) {
         s.halt(s.broken_);
         return;
     }
@@ -183,13 +166,8 @@ void XMLCALL Stream::documentType(void *data, const XML_Char *, const XML_Char *
         s.halt(s.documentType_);
 }
 
-StreamOutcome Stream::run(QStringView text) {
+template <class Text> StreamOutcome Stream::run(Text text) {
     XML_SetUserData(parser_, this);
-    XML_SetAllocTrackerMaximumAmplification(parser_, limits::kMaxAllocationPerByte);
-    XML_SetAllocTrackerActivationThreshold(parser_, limits::kAllocationAllowance);
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser_, limits::kMaxAmplification);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser_,
-                                                            limits::kAmplificationAllowance);
     XML_SetElementHandler(parser_, start, end);
     XML_SetCharacterDataHandler(parser_, characters);
     XML_SetCdataSectionHandler(parser_, startCData, endCData);
@@ -200,18 +178,7 @@ StreamOutcome Stream::run(QStringView text) {
     XML_SetStartDoctypeDeclHandler(parser_, documentType);
 
     // Fed as the document object feeds its parser, so that expat's limits see the same text.
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    bool parsed = true;
-    for (qsizetype at = 0; parsed && at < text.size(); at += limits::kSlice) {
-        const QStringView slice = text.mid(at, limits::kSlice);
-        const bool last = at + limits::kSlice >= text.size();
-        auto *buffer = static_cast<char *>(
-            XML_GetBuffer(parser_, static_cast<int>(encoder.requiredSpace(slice.size()))));
-        if (buffer == nullptr)
-            return StreamOutcome::Unreadable;
-        const char *end = encoder.appendToBuffer(buffer, slice);
-        parsed = XML_ParseBuffer(parser_, static_cast<int>(end - buffer), last) == XML_STATUS_OK;
-    }
+    const bool parsed = expat::feed(parser_, text);
     if (documentType_)
         return StreamOutcome::HasDocumentType;
     if (stopped_)
@@ -221,17 +188,34 @@ StreamOutcome Stream::run(QStringView text) {
     return StreamOutcome::Read;
 }
 
+template <class Text> StreamOutcome readText(Text text, StreamHandler &handler) {
+    const expat::Parser parser = expat::createParser();
+    if (!parser)
+        return StreamOutcome::Unreadable;
+    Stream stream(parser.get(), handler);
+    return stream.run(text);
+}
+
 } // namespace
 
 StreamOutcome readStream(QStringView text, StreamHandler &handler) {
     // U+0000 is never part of a well-formed document; offsets into a document are 32-bit.
     if (text.isEmpty() || text.size() > INT_MAX / 4 || text.contains(QChar(u'\0')))
         return StreamOutcome::Unreadable;
-    const Parser parser(XML_ParserCreate("UTF-8"));
-    if (!parser)
+    return readText(text, handler);
+}
+
+StreamOutcome readStream(std::string_view utf8, StreamHandler &handler) {
+    // The parser itself refuses a nul byte.
+    if (utf8.empty() || utf8.size() > std::size_t(INT_MAX / 4))
         return StreamOutcome::Unreadable;
-    Stream stream(parser.get(), handler);
-    return stream.run(text);
+    return readText(utf8, handler);
+}
+
+StreamOutcome readStream(const ResponseBody &body, StreamHandler &handler) {
+    if (const std::optional<std::string_view> utf8 = body.utf8())
+        return readStream(*utf8, handler);
+    return readStream(QStringView(body.text()), handler);
 }
 
 } // namespace platform

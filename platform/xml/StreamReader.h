@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/xml/DocumentTree.h"
+#include "platform/xml/ResponseBody.h"
 
 #include <QStringView>
 
@@ -40,5 +41,10 @@ enum class StreamOutcome {
 // keeping a node: for a check that needs a few values of an answer. Time stays in proportion to
 // the text, memory to what the handler keeps.
 StreamOutcome readStream(QStringView text, StreamHandler &handler);
+// The same for a text in UTF-8, read as it is: for valid UTF-8, the same events as its text in
+// UTF-16 gives.
+StreamOutcome readStream(std::string_view utf8, StreamHandler &handler);
+// A received body: its bytes where they are the text they decode to, else that text.
+StreamOutcome readStream(const ResponseBody &body, StreamHandler &handler);
 
 } // namespace platform
