@@ -3,7 +3,8 @@
 //
 // Signing in with a full page of 200 messages in the service's list format, each with its sender
 // and recipient user objects. Warm, in this process: the authentication check and the list reader
-// from the response to the filled list, against one bare expat parse of the same bytes; and the
+// from the response to the filled list, against one expat parse of the same bytes with the
+// document object's options and handlers that keep nothing; and the
 // list fill alone. Cold, in a fresh process on the X display (tools/first_sign_in.cpp): Enter to
 // the count box on the screen, and its OK to the list window on the screen.
 #include "bench/Benchmarks.h"
@@ -14,6 +15,7 @@
 #include "platform/net/RequestSettings.h"
 #include "platform/net/XmlHttpRequest.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/xml/ExpatParser.h"
 #include "platform/xml/XmlDocument.h"
 #include "service/Module1.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -23,7 +25,6 @@
 #include <QProcessEnvironment>
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <chrono>
 #include <functional>
@@ -79,13 +80,22 @@ FullPage &fullPage(const Context &context) {
     return *sharedPage();
 }
 
-// The parser the document object uses, with no handler: the floor of any reading.
+void XMLCALL ignoreStart(void *, const XML_Char *, const XML_Char **) {}
+void XMLCALL ignoreEnd(void *, const XML_Char *) {}
+void XMLCALL ignoreText(void *, const XML_Char *, int) {}
+
+// The parser as the document object sets it up, with its limits and the same kinds of handler,
+// each of which keeps nothing: what any reading of elements, attributes and text with these
+// options pays, and so the floor of the program's. A parser with no handler at all would be
+// lower, but it skips the attribute processing every reading of elements needs.
 bool bareParse(const std::string &bytes) {
-    const XML_Parser parser = XML_ParserCreate("UTF-8");
-    const bool parsed = parser != nullptr && XML_Parse(parser, bytes.data(), int(bytes.size()),
-                                                       XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return parsed;
+    const platform::expat::Parser parser = platform::expat::createParser();
+    if (!parser)
+        return false;
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_ALWAYS);
+    XML_SetElementHandler(parser.get(), ignoreStart, ignoreEnd);
+    XML_SetCharacterDataHandler(parser.get(), ignoreText);
+    return platform::expat::feed(parser.get(), std::string_view(bytes));
 }
 
 void failed(benchmark::State &state, const std::string &name, const std::string &why) {

@@ -162,7 +162,7 @@ void printSignIn() {
     if (reader && fill)
         std::printf("  warm: check + reader without the rows         %8.3f ms\n", *reader - *fill);
     if (bare)
-        std::printf("  warm: one bare expat parse of the same bytes %7.3f ms\n", *bare);
+        std::printf("  warm: one parse of the same bytes, the program's options %7.3f ms\n", *bare);
 
     if (value("sign-in.request_program_ms") && value("sign-in.request_libcurl_ms"))
         std::printf("  warm: the list request alone, d = 0: the program's request object %.3f ms,"
@@ -214,7 +214,8 @@ void printSignIn() {
                 *value("first-sign-in.second_enter_to_box_ms"),
                 *value("first-sign-in.second_ok_to_list_ms"));
     if (bare && fill)
-        std::printf("    floor: one bare parse + the list fill, from the warm turns %.3f ms\n",
+        std::printf("    floor: one parse with the program's options + the list fill, from the "
+                    "warm turns %.3f ms\n",
                     *bare + *fill);
     std::printf("    the same floor taken between the launches          %.3f ms\n",
                 *value("first-sign-in.floor_ms"));
@@ -406,8 +407,8 @@ void printTargets() {
 
     note.clear();
     measured = perRound("sign-in.check_reader/bare", note);
-    target("check + reader (rows appended): within 1.2 x one bare parse", measured, 1.2, true,
-           "%.3f x", note);
+    target("check + reader (rows appended): within 1.2 x one parse, same options", measured, 1.2,
+           true, "%.3f x", note);
 
     note.clear();
     measured = perRound("first-sign-in.system/peer", note);
