@@ -16,6 +16,7 @@ namespace platform {
 
 namespace {
 
+using expat::ignoreText;
 using expat::kMaxDepth;
 using expat::limit;
 using expat::Parser;
@@ -29,8 +30,6 @@ constexpr unsigned long long kDefaultsAllowance = 1'000'000;
 bool hasColon(const XML_Char *name) {
     return std::string_view(name).find(':') != std::string_view::npos;
 }
-
-void XMLCALL ignoreText(void *, const XML_Char *, int) {}
 
 struct Entity {
     enum class State { Unchecked, Checking, Good, Bad };
@@ -220,13 +219,8 @@ void XMLCALL Reading::attributeDeclaration(void *data, const XML_Char *element,
         ++r.declaredAttributes_[element];
 }
 
-// Expat takes any version; XML 1.0 documents say "1." and digits.
 void XMLCALL Reading::xmlDeclaration(void *data, const XML_Char *version, const XML_Char *, int) {
-    if (version == nullptr)
-        return;
-    const std::string_view number(version);
-    if (number.substr(0, 2) != "1." ||
-        number.find_first_not_of("0123456789", 2) != std::string_view::npos)
+    if (version != nullptr && !expat::isVersionOne(version))
         of(data).stop(of(data).document_);
 }
 

@@ -36,6 +36,14 @@ void limit(XML_Parser parser) {
     XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationAllowance);
 }
 
+bool isVersionOne(const XML_Char *version) {
+    const std::string_view number(version);
+    return number.substr(0, 2) == "1." &&
+           number.find_first_not_of("0123456789", 2) == std::string_view::npos;
+}
+
+void XMLCALL ignoreText(void *, const XML_Char *, int) {}
+
 bool feed(XML_Parser parser, QStringView text) {
     // The encoder keeps a surrogate pair that a slice boundary splits.
     QStringEncoder encoder(QStringEncoder::Utf8);

@@ -35,6 +35,14 @@ Parser createParser();
 // Sets those limits on a parser made elsewhere.
 void limit(XML_Parser parser);
 
+// Whether an XML declaration's version names XML 1.0: expat takes any version, and XML 1.0
+// documents say "1." and digits. A declaration without a version is not judged here.
+bool isVersionOne(const XML_Char *version);
+
+// A handler that drops what it is given: with it as the default handler, references to internal
+// entities in content are reported, not expanded.
+void XMLCALL ignoreText(void *, const XML_Char *, int);
+
 // Parses the whole text, a slice at a time so that no whole copy of it is made, and ends the
 // document. False when the parser stops: not well-formed, over a limit, or stopped by a handler.
 bool feed(XML_Parser parser, QStringView text);

@@ -13,8 +13,6 @@ namespace {
 
 using Kind = DocumentTree::Kind;
 
-void XMLCALL ignoreText(void *, const XML_Char *, int) {}
-
 class Stream {
 public:
     Stream(XML_Parser parser, StreamHandler &handler) : parser_(parser), handler_(handler) {}
@@ -148,14 +146,9 @@ void XMLCALL Stream::instruction(void *data, const XML_Char *target, const XML_C
     s.openValue_ = Kind::Element;
 }
 
-// Expat takes any version; XML 1.0 documents say "1." and digits.
 void XMLCALL Stream::xmlDeclaration(void *data, const XML_Char *version, const XML_Char *, int) {
     Stream &s = of(data);
-    if (version == nullptr || s.halted())
-        return;
-    const std::string_view number(version);
-    if (number.substr(0, 2) != "1." ||
-        number.find_first_not_of("0123456789", 2) != std::string_view::npos)
+    if (version != nullptr && !s.halted() && !expat::isVersionOne(version))
         s.halt(s.broken_);
 }
 
@@ -173,7 +166,7 @@ template <class Text> StreamOutcome Stream::run(Text text) {
     XML_SetCdataSectionHandler(parser_, startCData, endCData);
     XML_SetCommentHandler(parser_, comment);
     XML_SetProcessingInstructionHandler(parser_, instruction);
-    XML_SetDefaultHandler(parser_, ignoreText);
+    XML_SetDefaultHandler(parser_, expat::ignoreText);
     XML_SetXmlDeclHandler(parser_, xmlDeclaration);
     XML_SetStartDoctypeDeclHandler(parser_, documentType);
 
