@@ -18,17 +18,13 @@ void openInBrowser(const char *address) {
 
 } // namespace
 
-Form3::Form3(QWidget &loginWindow, QWidget *parent)
-    : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()), loginWindow_(loginWindow) {
+Form3::Form3(QWidget *parent) : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()) {
     ui_->setupUi(this);
     ui_->Text1->setPlainText(disclaimer());
     platform::setUpForm(*this);
     ui_->Picture1->setFocus();
 
-    platform::connectCommand(*ui_->Command1, *this, [this] {
-        loginWindow_.show();
-        Unload();
-    });
+    platform::connectCommand(*ui_->Command1, *this, [this] { Unload(); });
     for (ClickableLabel *link : {ui_->Label3, ui_->Picture1, ui_->Label6}) {
         const char *address = link == ui_->Label6 ? QUILLORY_AUTHOR_PAGE : QUILLORY_MAKER_HOME_PAGE;
         connect(link, &ClickableLabel::clicked, this, [link, address] {
@@ -50,9 +46,4 @@ QString Form3::disclaimer() {
                           "own risk: the whole risk as to its\r\n"
                           "results and performance lies with\r\n"
                           "you, the user.\r\n");
-}
-
-void Form3::Form_Unload() {
-    loginWindow_.show();
-    Unload();
 }

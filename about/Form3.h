@@ -14,21 +14,17 @@ class Form3;
 }
 
 // The About window: the program's name, its author and maker, the maker's logo and a disclaimer,
-// with links to the maker's home page and the author's page. It holds no state of its own.
+// with links to the maker's home page and the author's page. It holds no state of its own; its
+// owner brings the login window back when it has unloaded.
 class Form3 : public platform::Form {
     Q_OBJECT
 public:
-    // `loginWindow` is shown again when this window closes.
-    explicit Form3(QWidget &loginWindow, QWidget *parent = nullptr);
+    explicit Form3(QWidget *parent = nullptr);
     ~Form3() override;
 
     // The disclaimer as Text1 is given it: ten lines, each ended by CR LF.
     static QString disclaimer();
 
-protected:
-    void Form_Unload() override;
-
 private:
     std::unique_ptr<Ui::Form3> ui_;
-    QWidget &loginWindow_;
 };

@@ -9,10 +9,17 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/RequestWait.h"
 
+template <class F> F *Program::returningToLogin(F *window) {
+    QObject::connect(window, &platform::Form::unloaded, &form1_,
+                     [this] { platform::showActive(form1_); });
+    return window;
+}
+
 Program::Program(const QString &serviceRoot)
     : form1_(serviceRoot, module1_),
-      form2_([this] { return new Form2(form1_, module1_); }, [](Form2 &form) { form.Form_Load(); }),
-      form3_([this] { return new Form3(form1_); }) {
+      form2_([this] { return returningToLogin(new Form2(form1_, module1_)); },
+             [](Form2 &form) { form.Form_Load(); }),
+      form3_([this] { return returningToLogin(new Form3); }) {
     // The icon and logo sit in a static library: without a reference the linker drops them.
     Q_INIT_RESOURCE(resources);
     // While a request waits, the windows repaint and nothing of the program's can act.

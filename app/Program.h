@@ -26,6 +26,10 @@ public:
     platform::FormSlot<Form3> &form3() { return form3_; }
 
 private:
+    // The list and About windows bring the login window back when they unload: in front, with
+    // the keys in its user-name box.
+    template <class F> F *returningToLogin(F *window);
+
     // Before the windows, which hold references to it.
     service::Module1 module1_;
     Form1 form1_;

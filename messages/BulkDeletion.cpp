@@ -86,6 +86,6 @@ void deleteSelectedMessages(Form2 &form2, Form1 &form1, service::Module1 &module
     list.clear();
     module.clearListedIds();
     setCaption(form2.Command4(), QStringLiteral("Delete Selected DMs"));
-    form1.show();
+    // Unloading the list window brings the login window back.
     form2.Unload();
 }

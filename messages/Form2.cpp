@@ -69,6 +69,5 @@ void Form2::toggleSelection() {
 void Form2::Form_Unload() {
     ui_->DM_List->clear();
     module_.clearListedIds();
-    form1_.show();
     Unload();
 }

@@ -23,8 +23,8 @@ class Form2;
 }
 
 // The message list window: one check-box row per message text, the three selection commands and
-// the bulk deletion. Unloading it empties the list and the ID table and brings the login window
-// back; it deletes nothing.
+// the bulk deletion. Unloading it empties the list and the ID table; it deletes nothing. Its owner
+// brings the login window back when it has unloaded.
 class Form2 : public platform::Form, public service::MessageRows {
     Q_OBJECT
 public:

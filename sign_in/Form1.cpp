@@ -17,6 +17,7 @@
 #include "service/Module1.h"
 
 #include <QKeyEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -113,6 +114,11 @@ void Form1::keyPressEvent(QKeyEvent *event) {
         return;
     }
     platform::Form::keyPressEvent(event);
+}
+
+void Form1::showEvent(QShowEvent *event) {
+    ui_->username->setFocus(Qt::ActiveWindowFocusReason);
+    platform::Form::showEvent(event);
 }
 
 void Form1::setSignInCaption(const QString &caption) {

@@ -46,6 +46,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Each time the window is shown, the keys go to the user-name box.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void signIn();

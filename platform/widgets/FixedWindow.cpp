@@ -14,6 +14,8 @@ namespace {
 
 constexpr Qt::WindowStates kWholeScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+} // namespace
+
 // Qt 6.4 draws its own title bar on a Wayland compositor that draws none, such as Weston, with a
 // maximise button whatever the window asks for. Weston answers that button with the size of the
 // screen and drops a client whose window then keeps its own size. Qt cannot decline: it sends
@@ -37,8 +39,6 @@ void acceptWholeScreen(QWidget &window) {
     });
 }
 
-} // namespace
-
 void makeFixedWindow(QWidget &window) {
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -53,8 +53,13 @@ void showCentred(QWidget &window) {
             window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
                                                    screen->availableGeometry()));
     }
+    showActive(window);
+}
+
+void showActive(QWidget &window) {
     window.show();
     acceptWholeScreen(window);
+    window.raise();
     window.activateWindow();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/widgets/MessageBox.h"
 
 #include "platform/widgets/CommandGate.h"
+#include "platform/widgets/FixedWindow.h"
 #include "platform/widgets/TextBreaks.h"
 
 #include <QApplication>
@@ -135,6 +136,10 @@ int MsgBox(const QString &text, int style) {
         return handler(text, style);
 
     const std::unique_ptr<QMessageBox> box = makeMessageBox(text, style);
+    // A compositor may maximise the box whatever it asks for: it takes the size, as the windows
+    // do, and is still there to be answered.
+    box->winId();
+    acceptWholeScreen(*box);
     const int answer = box->exec();
     if ((style & 0x0F) == vbYesNo)
         return answer == QMessageBox::Yes ? vbYes : vbNo;

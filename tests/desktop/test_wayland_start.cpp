@@ -6,10 +6,13 @@
 // Qt's title bar asks to maximise it, and closing it ends the program.
 
 #include "app/Program.h"
+#include "platform/widgets/MessageBox.h"
 #include "platform/widgets/ProgramExit.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -85,6 +88,52 @@ private Q_SLOTS:
         QCOMPARE(window->maximumSize(), loginWindowSize);
         QCOMPARE(program.form1().size(), loginWindowSize);
         QVERIFY(window->isExposed());
+    }
+
+    // The same title bar is drawn on every box. The box takes the compositor's size while
+    // maximised, is back at its own when that ends, and still answers with the button pressed.
+    void aBoxSurvivesTheWholeScreen_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("information") << 64 << int(QMessageBox::Ok) << int(platform::vbOK);
+        QTest::newRow("critical") << 16 << int(QMessageBox::Ok) << int(platform::vbOK);
+        QTest::newRow("exclamation") << 48 << int(QMessageBox::Ok) << int(platform::vbOK);
+        QTest::newRow("confirmation, No") << 36 << int(QMessageBox::No) << int(platform::vbNo);
+        QTest::newRow("confirmation, Yes") << 36 << int(QMessageBox::Yes) << int(platform::vbYes);
+    }
+
+    void aBoxSurvivesTheWholeScreen() {
+        QFETCH(int, style);
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        Program program(unusedRoot);
+        program.start();
+        QVERIFY(QTest::qWaitForWindowExposed(program.form1().windowHandle()));
+
+        QSize ownSize, maximisedSize, sizeAfter;
+        QTimer::singleShot(0, &program.form1(), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QWindow *window = box->windowHandle();
+            if (QTest::qWaitForWindowExposed(window)) {
+                ownSize = window->size();
+                window->setWindowStates(window->windowStates() | Qt::WindowMaximized);
+                if (QTest::qWaitFor([&] { return window->size().width() > ownSize.width(); }))
+                    maximisedSize = window->size();
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMaximized);
+                if (QTest::qWaitFor([&] { return window->size() == ownSize; }))
+                    sizeAfter = window->size();
+            }
+            box->button(QMessageBox::StandardButton(button))->click();
+        });
+        QCOMPARE(platform::MsgBox(QStringLiteral("200 received DMs has been retrieved."), style),
+                 answer);
+        QVERIFY(ownSize.isValid());
+        QVERIFY2(maximisedSize.isValid(), "the box never took the compositor's size");
+        QCOMPARE(sizeAfter, ownSize);
+        QVERIFY(program.form1().windowHandle()->isExposed());
     }
 
     // Last: the event loop it runs is the program's.

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -78,6 +79,49 @@ private Q_SLOTS:
         } else {
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         }
+    }
+
+    // Enter on the focused button answers with that button, the default one or not: a keyboard
+    // user who tabs to No and presses Enter gets No.
+    void enterAnswersWithTheFocusedButton_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            const char *name = key == Qt::Key_Return ? "Return" : "keypad Enter";
+            for (const int style : {16, 48, 64})
+                QTest::addRow("OK of %d, %s", style, name)
+                    << style << int(QMessageBox::Ok) << key << int(platform::vbOK);
+            QTest::addRow("Yes, %s", name)
+                << 36 << int(QMessageBox::Yes) << key << int(platform::vbYes);
+            QTest::addRow("No, %s", name)
+                << 36 << int(QMessageBox::No) << key << int(platform::vbNo);
+        }
+    }
+
+    void enterAnswersWithTheFocusedButton() {
+        QFETCH(int, style);
+        QFETCH(int, button);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        bool answeredByEnter = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QAbstractButton *focused = box->button(QMessageBox::StandardButton(button));
+            focused->setFocus();
+            QTest::keyClick(focused, Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            answeredByEnter = !box->isVisible();
+            // Unanswered by Enter, the box would stay: Escape ends the test instead of a hang.
+            if (!answeredByEnter)
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const int given = platform::MsgBox(QStringLiteral("x"), style);
+        QVERIFY(answeredByEnter);
+        QCOMPARE(given, answer);
     }
 
     // An error text comes from the service: markup in it must show as typed, line breaks kept.

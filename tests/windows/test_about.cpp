@@ -350,8 +350,11 @@ private Q_SLOTS:
         const QString controls[] = {QStringLiteral("Picture1"), QStringLiteral("Command1"),
                                     QStringLiteral("Text1")};
         for (const QString &name : controls) {
-            QTest::addRow("%s, Return", qPrintable(name)) << name << int(Qt::Key_Return);
-            QTest::addRow("%s, Enter", qPrintable(name)) << name << int(Qt::Key_Enter);
+            // Enter on the focused OK presses it, as on every button (test_keys).
+            if (name != QLatin1String("Command1")) {
+                QTest::addRow("%s, Return", qPrintable(name)) << name << int(Qt::Key_Return);
+                QTest::addRow("%s, Enter", qPrintable(name)) << name << int(Qt::Key_Enter);
+            }
             QTest::addRow("%s, Escape", qPrintable(name)) << name << int(Qt::Key_Escape);
         }
     }

@@ -211,13 +211,13 @@ private Q_SLOTS:
                                      QStringLiteral("Command4")}));
     }
 
+    // Enter on a focused button presses it (test_keys); off the buttons it closes nothing.
     void enterAndEscapeCloseNothing_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
-        for (const char *name : {"DM_List", "Command1", "Command4"}) {
-            QTest::addRow("Enter on %s", name) << QString::fromLatin1(name) << int(Qt::Key_Return);
+        QTest::addRow("Enter on DM_List") << QStringLiteral("DM_List") << int(Qt::Key_Return);
+        for (const char *name : {"DM_List", "Command1", "Command4"})
             QTest::addRow("Escape on %s", name) << QString::fromLatin1(name) << int(Qt::Key_Escape);
-        }
     }
 
     void enterAndEscapeCloseNothing() {
