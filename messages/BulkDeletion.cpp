@@ -7,6 +7,7 @@
 #include "platform/widgets/LauncherProgress.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/StopRequest.h"
 #include "service/Module1.h"
 #include "sign_in/Form1.h"
 
@@ -20,6 +21,22 @@ const QString confirmation() {
         "Please note that, if you continue, you will not be able to recover them.\r\n"
         "These messages will also be deleted from the other person's twitter account "
         "eventually.");
+}
+
+// `sent` of the `checked` rows went out, `failed` of them were not deleted.
+QString report(int deleted, int failed, int sent, int checked) {
+    if (sent < checked)
+        return QStringLiteral("Quillory stopped after deleting %1 of the %2 selected Direct "
+                              "Messages from your twitter account.")
+            .arg(deleted)
+            .arg(checked);
+    if (failed == 0)
+        return QStringLiteral(
+            "Quillory has deleted the selected Direct Messages from your twitter account.");
+    return QStringLiteral("Quillory could not delete %1 of the %2 selected Direct Messages from "
+                          "your twitter account.")
+        .arg(failed)
+        .arg(checked);
 }
 
 void setCaption(QPushButton &button, const QString &caption) {
@@ -50,19 +67,29 @@ void deleteSelectedMessages(Form2 &form2, Form1 &form1, service::Module1 &module
     platform::LauncherProgress progress;
     int checked = 0;
     int failed = 0;
-    for (int i = 0; i < n; ++i) {
+    // Escape or the close box stops the run once the DELETE in flight has been answered; the
+    // rows not yet sent stay at the service.
+    int awaited = -1;
+    const platform::StopRequest stop(form2, [&list, &awaited] {
+        if (awaited >= 0)
+            list.markRowStopping(awaited);
+    });
+    for (int i = 0; i < n && !stop.asked(); ++i) {
         if (!list.Selected(i))
             continue;
         ++checked;
         list.showRowAtWork(i);
         bool deleted = false;
         // The failure's box is shown over a list that already marks the row.
-        const auto failureBoxes = [&list, i](const QString &text, int style) {
+        const auto failureBoxes = [&list, &awaited, i](const QString &text, int style) {
+            awaited = -1;
             list.markRowFailed(i);
             return platform::MsgBox(text, style);
         };
+        awaited = i;
         form1.DeleteDirectMessages(module.DM_IDs[static_cast<std::size_t>(i)], &deleted,
                                    failureBoxes);
+        awaited = -1;
         if (deleted) {
             list.markRowDone(i);
         } else {
@@ -72,16 +99,8 @@ void deleteSelectedMessages(Form2 &form2, Form1 &form1, service::Module1 &module
         progress.show(checked, toDelete);
     }
 
-    if (failed == 0)
-        platform::MsgBox(QStringLiteral("Quillory has deleted the selected Direct Messages from "
-                                        "your twitter account."),
-                         platform::vbInformation);
-    else
-        platform::MsgBox(QStringLiteral("Quillory could not delete %1 of the %2 selected Direct "
-                                        "Messages from your twitter account.")
-                             .arg(failed)
-                             .arg(checked),
-                         platform::vbCritical);
+    platform::MsgBox(report(checked - failed, failed, checked, toDelete),
+                     failed == 0 ? platform::vbInformation : platform::vbCritical);
 
     list.clear();
     module.clearListedIds();

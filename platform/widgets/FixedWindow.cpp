@@ -59,7 +59,6 @@ void showCentred(QWidget &window) {
 void showActive(QWidget &window) {
     window.show();
     acceptWholeScreen(window);
-    window.raise();
     window.activateWindow();
 }
 

@@ -13,7 +13,7 @@ void makeFixedWindow(QWidget &window);
 // Shows the window centred on the screen it will appear on, as the active window.
 void showCentred(QWidget &window);
 
-// Shows the window where it was, in front and active, so that the keys go to it at once.
+// Shows the window where it was, as the active window, so that the keys go to it at once.
 void showActive(QWidget &window);
 
 // On a compositor that maximises a fixed window whatever it asks for, the window takes the size

@@ -4,6 +4,7 @@
 #include "platform/widgets/Form.h"
 
 #include "platform/widgets/CommandGate.h"
+#include "platform/widgets/StopRequest.h"
 
 #include <QCloseEvent>
 
@@ -17,6 +18,7 @@ void Form::Unload() {
 void Form::closeEvent(QCloseEvent *event) {
     // A close that arrives while a command waits (a queued call, say) is not the command's own.
     if (CommandGate::waiting()) {
+        StopRequest::offer(this, *event);
         event->ignore();
         return;
     }

@@ -86,6 +86,11 @@ void ListBox::markRowFailed(int row) {
     it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Not deleted"));
 }
 
+void ListBox::markRowStopping(int row) {
+    if (QListWidgetItem *it = item(row))
+        it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Stopping after this message"));
+}
+
 void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                           const QList<int> &roles) {
     // The list view lays every row out again after any change to a row's data, which made each

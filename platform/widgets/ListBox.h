@@ -32,6 +32,8 @@ public:
     void showRowAtWork(int row);
     void markRowDone(int row);
     void markRowFailed(int row);
+    // The work stops once this row's step has ended.
+    void markRowStopping(int row);
 
     int horizontalExtent() const { return extent_; }
     void setHorizontalExtent(int pixels);

@@ -3,6 +3,8 @@
 
 #include "platform/widgets/RequestWait.h"
 
+#include "platform/widgets/StopRequest.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -82,9 +84,11 @@ void RequestWait::keepAlive() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool RequestWait::eventFilter(QObject *, QEvent *event) {
+bool RequestWait::eventFilter(QObject *watched, QEvent *event) {
     if (!isUserInput(*event))
         return false;
+    // Refused all the same: a stop is taken once the request has been answered.
+    StopRequest::offer(watched, *event);
     event->ignore();
     return true;
 }

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -204,14 +205,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!program->form2().isLoaded());
     }
 
+    // A run stopped while its second DELETE waits ends the progress as a complete run does.
     void theLauncherShowsTheProgress_data() {
         QTest::addColumn<bool>("everyRequestFails");
-        QTest::newRow("service answers") << false;
-        QTest::newRow("service gone") << true;
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("service answers") << false << false;
+        QTest::newRow("service gone") << true << false;
+        QTest::newRow("stopped at the second") << false << true;
     }
 
     void theLauncherShowsTheProgress() {
         QFETCH(bool, everyRequestFails);
+        QFETCH(bool, stopped);
         QDBusConnection watcher = QDBusConnection::connectToBus(
             QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("watcher"));
         QVERIFY(watcher.isConnected());
@@ -229,19 +234,32 @@ private Q_SLOTS:
             form2().DM_List().setSelected(row, true);
         if (everyRequestFails)
             service.reset();
+        // Timers run only inside the run's waits: with row 3 current, its DELETE waits.
+        QTimer stopper;
+        stopper.setInterval(5);
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            if (form2().DM_List().currentRow() == 3) {
+                stopper.stop();
+                QTest::keyClick(form2().windowHandle(), Qt::Key_Escape);
+            }
+        });
+        if (stopped)
+            stopper.start();
         boxes->answerNext(platform::vbYes);
         click(form2(), "Command4");
 
-        QTRY_COMPARE(updates.size(), 4);
+        const int answered = stopped ? 2 : 3;
+        QTRY_COMPARE(updates.size(), answered + 1);
         for (const QString &entry : entries)
             QCOMPARE(entry, QStringLiteral("application://com.corbisk.quillory.desktop"));
         const double expected[] = {1.0 / 3.0, 2.0 / 3.0, 1.0};
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < answered; ++k) {
             QVERIFY(qFuzzyCompare(updates[k].value(QStringLiteral("progress")).toDouble(),
                                   expected[k]));
             QCOMPARE(updates[k].value(QStringLiteral("progress-visible")).toBool(), true);
         }
-        QCOMPARE(updates[3].value(QStringLiteral("progress-visible")).toBool(), false);
+        QCOMPARE(updates[answered].value(QStringLiteral("progress-visible")).toBool(), false);
+        QVERIFY(!program->form2().isLoaded());
     }
 
 public Q_SLOTS:

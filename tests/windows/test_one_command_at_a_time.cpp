@@ -126,7 +126,9 @@ class TestOneCommandAtATime : public QObject, private ProgramFixture {
         boxes->clear();
     }
 
-    void addIntrusions() {
+    // While a DELETE waits, a close of the list window asks the run to stop (test_stopping_a_run):
+    // Qt 6.4 delivers a close() call as it delivers the close box's.
+    void addIntrusions(bool closeIncluded = true) {
         QTest::addColumn<Intrusion>("intrusion");
         QTest::newRow("Select All pressed") << press(&listWindow, "Command1");
         QTest::newRow("Select None pressed") << press(&listWindow, "Command2");
@@ -139,7 +141,8 @@ class TestOneCommandAtATime : public QObject, private ProgramFixture {
             [](Program &program) { control<QRadioButton>(program.form1(), "sent")->click(); });
         QTest::newRow("hidden user name written") << writeUserName();
         QTest::newRow("every row checked by a call") << queuedCheckOfEveryRow();
-        QTest::newRow("the list window closed by a call") << queuedClose();
+        if (closeIncluded)
+            QTest::newRow("the list window closed by a call") << queuedClose();
         QTest::newRow("Select All clicked by a call") << queuedClick("Command1");
     }
 
@@ -169,7 +172,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void nothingStartsWhileADeletionWaits_data() { addIntrusions(); }
+    void nothingStartsWhileADeletionWaits_data() { addIntrusions(false); }
 
     void nothingStartsWhileADeletionWaits() {
         QFETCH(Intrusion, intrusion);
