@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     clang libclang-rt-14-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-base-private-dev libgl-dev
     libcurl4-openssl-dev libexpat1-dev libxml2-dev libcpp-httplib-dev libssl-dev
     openssl curl xvfb xauth libxcb-damage0-dev
     libbenchmark-dev

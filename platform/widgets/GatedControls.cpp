@@ -4,6 +4,7 @@
 #include "platform/widgets/GatedControls.h"
 
 #include "platform/widgets/CommandGate.h"
+#include "platform/widgets/TextBoxEvents.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -70,6 +71,8 @@ void connectCommand(QAbstractButton &button, QObject &context, std::function<voi
 
 void guardTextBox(QLineEdit &box) {
     box.setValidator(new TextBoxGuard(box));
+    markGuardedTextBox(box);
+    filterTextBoxEvents();
 }
 
 } // namespace platform

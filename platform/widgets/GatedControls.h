@@ -26,7 +26,8 @@ bool runCommand(const QWidget &control, const std::function<void()> &command);
 void connectCommand(QAbstractButton &button, QObject &context, std::function<void()> command);
 
 // Makes `box` keep its text against every change the gate does not admit, whoever makes it:
-// typing, a paste, an input method or a screen reader setting, inserting or deleting text.
+// typing, a paste, an input method or a screen reader setting, inserting or deleting text. A
+// screen reader hears of no change refused.
 void guardTextBox(QLineEdit &box);
 
 } // namespace platform

@@ -3,9 +3,11 @@
 
 #include "platform/widgets/ListBox.h"
 
+#include "platform/widgets/AccessibleListBox.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListRowDelegate.h"
 
+#include <QAccessible>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -39,6 +41,11 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelega
     // Only a text longer than the extent is elided: the ellipsis says the row's tool tip has more.
     setTextElideMode(Qt::ElideRight);
     setUniformItemSizes(true);
+    static const bool accessible = [] {
+        QAccessible::installFactory(&accessibleListBox);
+        return true;
+    }();
+    Q_UNUSED(accessible)
 }
 
 void ListBox::AddItem(const QString &text) {
@@ -75,7 +82,7 @@ void ListBox::markRowDone(int row) {
     struck.setStrikeOut(true);
     it->setFont(struck);
     it->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-    it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Deleted"));
+    setRowDescription(row, QStringLiteral("Deleted"));
 }
 
 void ListBox::markRowFailed(int row) {
@@ -83,16 +90,21 @@ void ListBox::markRowFailed(int row) {
     if (it == nullptr)
         return;
     it->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this));
-    it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Not deleted"));
+    setRowDescription(row, QStringLiteral("Not deleted"));
+}
+
+void ListBox::setRowDescription(int row, const QString &description) {
+    if (QListWidgetItem *it = item(row))
+        it->setData(Qt::AccessibleDescriptionRole, description);
 }
 
 void ListBox::markRowStopping(int row) {
-    if (QListWidgetItem *it = item(row))
-        it->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Stopping after this message"));
+    setRowDescription(row, QStringLiteral("Stopping after this message"));
 }
 
 void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                           const QList<int> &roles) {
+    announceRowChanges(topLeft, bottomRight, roles);
     // The list view lays every row out again after any change to a row's data, which made each
     // row of a long deletion cost as much as the whole list; a struck, dimmed row keeps its size,
     // so repainting it is enough.
@@ -100,6 +112,31 @@ void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
         QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
     else
         QListWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+void ListBox::announceRowChanges(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                 const QList<int> &roles) {
+    // A mark or an outcome changes however it was set (a click, Space, a command, a screen
+    // reader's action, the deletion): the screen reader hears it as the row's state or
+    // description changing.
+    const bool checkChanged = roles.contains(Qt::CheckStateRole);
+    const bool descriptionChanged = roles.contains(Qt::AccessibleDescriptionRole);
+    if (!checkChanged && !descriptionChanged)
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (checkChanged) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            event.setChild(row);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (descriptionChanged) {
+            QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+            event.setChild(row);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void ListBox::setHorizontalExtent(int pixels) {

@@ -34,6 +34,8 @@ public:
     void markRowFailed(int row);
     // The work stops once this row's step has ended.
     void markRowStopping(int row);
+    // The row's accessible description: every change is announced to a screen reader.
+    void setRowDescription(int row, const QString &description);
 
     int horizontalExtent() const { return extent_; }
     void setHorizontalExtent(int pixels);
@@ -44,6 +46,9 @@ protected:
                      const QList<int> &roles = QList<int>()) override;
 
 private:
+    void announceRowChanges(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                            const QList<int> &roles);
+
     ListRowDelegate *rows_;
     int extent_ = 0;
     // Set while a row changes only in ways that keep its size.

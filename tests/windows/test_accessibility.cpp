@@ -122,7 +122,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             QAccessibleInterface *row = view->child(i);
             QVERIFY(row);
-            QCOMPARE(row->role(), QAccessible::ListItem);
+            QCOMPARE(row->role(), QAccessible::CheckBox);
             QCOMPARE(row->text(QAccessible::Name), texts.at(i));
             QVERIFY(row->state().checkable);
             QCOMPARE(bool(row->state().checked), i == 1);

@@ -1,0 +1,313 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/widgets/ClassicFonts.h"
+#include "platform/widgets/CommandGate.h"
+#include "platform/widgets/GatedControls.h"
+#include "platform/widgets/ListBox.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What a screen reader hears: the events the program hands to the accessibility bridge, caught
+// by an update handler installed where the bridge would be, and what it reads back.
+
+namespace {
+
+// Each event as the bridge would send it, written out in one line.
+QStringList heard;
+
+QString describe(QAccessibleEvent *event) {
+    const QString child = QString::number(event->child());
+    switch (event->type()) {
+    case QAccessible::StateChanged: {
+        const auto *changed = static_cast<QAccessibleStateChangeEvent *>(event);
+        QAccessibleInterface *target = event->accessibleInterface();
+        if (!changed->changedStates().checked || target == nullptr)
+            return QString();
+        return QStringLiteral("checked %1 %2")
+            .arg(child, target->state().checked ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    case QAccessible::DescriptionChanged: {
+        QAccessibleInterface *target = event->accessibleInterface();
+        return QStringLiteral("description %1 %2")
+            .arg(child, target ? target->text(QAccessible::Description) : QString());
+    }
+    case QAccessible::TextInserted:
+        return QStringLiteral("insert ") +
+               static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
+    case QAccessible::TextRemoved:
+        return QStringLiteral("delete ") +
+               static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
+    case QAccessible::TextUpdated: {
+        const auto *updated = static_cast<QAccessibleTextUpdateEvent *>(event);
+        return QStringLiteral("delete %1, insert %2")
+            .arg(updated->textRemoved(), updated->textInserted());
+    }
+    default:
+        return QString();
+    }
+}
+
+void listen(QAccessibleEvent *event) {
+    const QString line = describe(event);
+    if (!line.isEmpty())
+        heard.append(line);
+}
+
+// While a command waits on a request or a box, as it does for most of its run.
+struct DuringAWait {
+    platform::CommandGate::Command command;
+    platform::CommandGate::Wait wait;
+};
+
+using Edit = std::function<void(QLineEdit &)>;
+using RowChange = std::function<void(platform::ListBox &)>;
+
+QAccessibleEditableTextInterface *editable(QLineEdit &box) {
+    return QAccessible::queryAccessibleInterface(&box)->editableTextInterface();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(RowChange)
+
+class TestScreenReaderEvents : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<platform::ListBox> list;
+
+    QAccessibleInterface *row(int index) {
+        return QAccessible::queryAccessibleInterface(list.get())->child(index);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // In the bridge's place before the program's first window: the program hands on to it.
+        QAccessible::installUpdateHandler(&listen);
+        // As a screen reader on the desktop's bus makes it: Qt sends nothing while none listens.
+        QPlatformAccessibility *bridge =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(bridge);
+        bridge->setActive(true);
+    }
+
+    void init() {
+        list = std::make_unique<platform::ListBox>();
+        for (const char *text : {"First", "Second", "Third"})
+            list->AddItem(QString::fromLatin1(text));
+        list->setCurrentRow(1);
+        list->setSelected(2, true);
+        heard.clear();
+    }
+
+    void cleanup() { list.reset(); }
+
+    // Each row reads as a check box, checked or not; the mark is the whole choice.
+    void rowsReadAsCheckBoxes() {
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface *r = row(i);
+            QCOMPARE(r->role(), QAccessible::CheckBox);
+            QVERIFY(r->state().checkable);
+            QCOMPARE(bool(r->state().checked), i == 2);
+            QCOMPARE(r->text(QAccessible::Name), list->item(i)->text());
+        }
+    }
+
+    void everyMarkChangeIsHeard_data() {
+        QTest::addColumn<RowChange>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Space on the current row")
+            << RowChange([](platform::ListBox &l) { QTest::keyClick(&l, Qt::Key_Space); })
+            << QStringList{QStringLiteral("checked 1 on")};
+        QTest::newRow("a call checks a row")
+            << RowChange([](platform::ListBox &l) { l.setSelected(0, true); })
+            << QStringList{QStringLiteral("checked 0 on")};
+        QTest::newRow("a call clears a row")
+            << RowChange([](platform::ListBox &l) { l.setSelected(2, false); })
+            << QStringList{QStringLiteral("checked 2 off")};
+        QTest::newRow("the row's accessible action") << RowChange([](platform::ListBox &l) {
+            QAccessibleInterface *r = QAccessible::queryAccessibleInterface(&l)->child(0);
+            r->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }) << QStringList{QStringLiteral("checked 0 on")};
+        QTest::newRow("the action unchecks") << RowChange([](platform::ListBox &l) {
+            QAccessibleInterface *r = QAccessible::queryAccessibleInterface(&l)->child(2);
+            r->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }) << QStringList{QStringLiteral("checked 2 off")};
+    }
+
+    // However a mark changes, the row says so; the selection stays where it was.
+    void everyMarkChangeIsHeard() {
+        QFETCH(RowChange, change);
+        QFETCH(QStringList, expected);
+        list->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+        heard.clear();
+
+        change(*list);
+
+        QCOMPARE(heard, expected);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+        QCOMPARE(list->currentRow(), 1);
+    }
+
+    // The row's action asks the gate like every other change: during a wait nothing changes and
+    // nothing is heard.
+    void theRowsActionIsRefusedDuringAWait_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("unchecked row") << 0;
+        QTest::newRow("checked row") << 2;
+    }
+
+    void theRowsActionIsRefusedDuringAWait() {
+        QFETCH(int, index);
+        const bool before = list->Selected(index);
+        list->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+        heard.clear();
+        {
+            const DuringAWait waiting;
+            QAccessibleActionInterface *actions = row(index)->actionInterface();
+            QVERIFY(actions);
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        QCOMPARE(list->Selected(index), before);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+        QVERIFY(heard.isEmpty());
+    }
+
+    void eachOutcomeIsHeard_data() {
+        QTest::addColumn<RowChange>("mark");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("deleted") << RowChange([](platform::ListBox &l) { l.markRowDone(1); })
+                                 << QStringLiteral("description 1 Deleted");
+        QTest::newRow("not deleted") << RowChange([](platform::ListBox &l) { l.markRowFailed(1); })
+                                     << QStringLiteral("description 1 Not deleted");
+        QTest::newRow("during a wait") << RowChange([](platform::ListBox &l) {
+            const DuringAWait waiting;
+            l.markRowDone(1);
+        }) << QStringLiteral("description 1 Deleted");
+    }
+
+    // The outcome is announced as the row's description; its name stays its text.
+    void eachOutcomeIsHeard() {
+        QFETCH(RowChange, mark);
+        QFETCH(QString, expected);
+
+        mark(*list);
+
+        QCOMPARE(heard, QStringList{expected});
+        QCOMPARE(row(1)->text(QAccessible::Name), QStringLiteral("Second"));
+    }
+
+    void passwordNeverGoesOnTheBus_data() {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("typed") << QString() << Edit([](QLineEdit &box) {
+            QTest::keyClicks(&box, QStringLiteral("secret"));
+        }) << QStringList(6, QStringLiteral("insert *"));
+        QTest::newRow("set by a call")
+            << QString() << Edit([](QLineEdit &box) { box.setText(QStringLiteral("secret")); })
+            << QStringList{QStringLiteral("insert ******")};
+        QTest::newRow("replaced by a call") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
+            box.setText(QStringLiteral("secret"));
+        }) << QStringList{QStringLiteral("delete **, insert ******")};
+        QTest::newRow("cleared after sign-in")
+            << QStringLiteral("pw") << Edit([](QLineEdit &box) { box.setText(QString()); })
+            << QStringList{QStringLiteral("delete **")};
+        QTest::newRow("backspace") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        }) << QStringList{QStringLiteral("delete *")};
+        QTest::newRow("a screen reader sets it")
+            << QStringLiteral("pw")
+            << Edit([](QLineEdit &box) { editable(box)->replaceText(0, 2, QStringLiteral("xyz")); })
+            << QStringList{QStringLiteral("delete **, insert ***")};
+        QTest::newRow("a screen reader inserts")
+            << QStringLiteral("pw")
+            << Edit([](QLineEdit &box) { editable(box)->insertText(1, QStringLiteral("q")); })
+            << QStringList{QStringLiteral("delete **, insert ***")};
+        QTest::newRow("a screen reader deletes")
+            << QStringLiteral("pw") << Edit([](QLineEdit &box) { editable(box)->deleteText(0, 1); })
+            << QStringList{QStringLiteral("delete **, insert *")};
+    }
+
+    // Whatever the edit, only mask characters go out, and the text reads back as nothing.
+    void passwordNeverGoesOnTheBus() {
+        QFETCH(QString, kept);
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, expected);
+        QLineEdit box;
+        platform::setPasswordCharacter(box, QLatin1Char('*'));
+        platform::guardTextBox(box);
+        box.setText(kept);
+        box.end(false);
+        heard.clear();
+
+        edit(box);
+
+        QCOMPARE(heard, expected);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&box);
+        QAccessibleTextInterface *text = read->textInterface();
+        for (const QString &readBack :
+             {read->text(QAccessible::Value), text->text(0, text->characterCount())})
+            QCOMPARE(readBack.count(QLatin1Char('*')), readBack.size());
+    }
+
+    void aRefusedChangeIsSilent_data() {
+        QTest::addColumn<QLineEdit::EchoMode>("echo");
+        QTest::addColumn<Edit>("edit");
+        const Edit setText([](QLineEdit &box) { box.setText(QStringLiteral("evil")); });
+        const Edit typed([](QLineEdit &box) { QTest::keyClicks(&box, QStringLiteral("evil")); });
+        const Edit accessibleSet([](QLineEdit &box) {
+            QAccessible::queryAccessibleInterface(&box)->setText(QAccessible::Value,
+                                                                 QStringLiteral("evil"));
+        });
+        const Edit inserted(
+            [](QLineEdit &box) { editable(box)->insertText(0, QStringLiteral("evil")); });
+        const Edit deleted([](QLineEdit &box) { editable(box)->deleteText(0, 2); });
+        const Edit replaced(
+            [](QLineEdit &box) { editable(box)->replaceText(0, 3, QStringLiteral("evil")); });
+        for (const auto &[echo, name] : {std::pair{QLineEdit::Normal, "user name"},
+                                         std::pair{QLineEdit::Password, "password"}}) {
+            const QByteArray box(name);
+            QTest::newRow(QByteArray(box + ": set by a call").constData()) << echo << setText;
+            QTest::newRow(QByteArray(box + ": typed").constData()) << echo << typed;
+            QTest::newRow(QByteArray(box + ": a screen reader sets it").constData())
+                << echo << accessibleSet;
+            QTest::newRow(QByteArray(box + ": a screen reader inserts").constData())
+                << echo << inserted;
+            QTest::newRow(QByteArray(box + ": a screen reader deletes").constData())
+                << echo << deleted;
+            QTest::newRow(QByteArray(box + ": a screen reader replaces").constData())
+                << echo << replaced;
+        }
+    }
+
+    // A change the gate refuses leaves the text as it was and tells the screen reader nothing.
+    void aRefusedChangeIsSilent() {
+        QFETCH(QLineEdit::EchoMode, echo);
+        QFETCH(Edit, edit);
+        QLineEdit box;
+        box.setEchoMode(echo);
+        platform::guardTextBox(box);
+        box.setText(QStringLiteral("bob"));
+        heard.clear();
+        {
+            const DuringAWait waiting;
+            edit(box);
+        }
+        QCOMPARE(box.text(), QStringLiteral("bob"));
+        QCOMPARE(heard, QStringList());
+    }
+};
+
+QTEST_MAIN(TestScreenReaderEvents)
+#include "test_screen_reader_events.moc"
