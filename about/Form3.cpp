@@ -8,6 +8,7 @@
 #include "config/BuildConfig.h"
 #include "platform/widgets/FormSetUp.h"
 #include "platform/widgets/GatedControls.h"
+#include "platform/widgets/ReadOnlyText.h"
 #include "platform/widgets/ShellExecute.h"
 
 namespace {
@@ -20,6 +21,7 @@ void openInBrowser(const char *address) {
 
 Form3::Form3(QWidget *parent) : platform::Form(parent), ui_(std::make_unique<Ui::Form3>()) {
     ui_->setupUi(this);
+    platform::keepReadOnly(*ui_->Text1);
     ui_->Text1->setPlainText(disclaimer());
     platform::setUpForm(*this);
     ui_->Picture1->setFocus();

@@ -5,9 +5,11 @@
 #include "platform/widgets/CommandGate.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/widgets/ReadOnlyText.h"
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -71,6 +73,7 @@ struct DuringAWait {
 
 using Edit = std::function<void(QLineEdit &)>;
 using RowChange = std::function<void(platform::ListBox &)>;
+using TextEdit = std::function<void(QAccessibleInterface &)>;
 
 QAccessibleEditableTextInterface *editable(QLineEdit &box) {
     return QAccessible::queryAccessibleInterface(&box)->editableTextInterface();
@@ -80,6 +83,7 @@ QAccessibleEditableTextInterface *editable(QLineEdit &box) {
 
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(RowChange)
+Q_DECLARE_METATYPE(TextEdit)
 
 class TestScreenReaderEvents : public QObject {
     Q_OBJECT
@@ -306,6 +310,45 @@ private Q_SLOTS:
         }
         QCOMPARE(box.text(), QStringLiteral("bob"));
         QCOMPARE(heard, QStringList());
+    }
+
+    void aReadOnlyTextRefusesEveryEdit_data() {
+        QTest::addColumn<TextEdit>("edit");
+        QTest::newRow("its value set") << TextEdit([](QAccessibleInterface &text) {
+            text.setText(QAccessible::Value, QStringLiteral("evil"));
+        });
+        const auto editing = [](std::function<void(QAccessibleEditableTextInterface &)> edit) {
+            return TextEdit([edit](QAccessibleInterface &text) {
+                if (QAccessibleEditableTextInterface *editable = text.editableTextInterface())
+                    edit(*editable);
+            });
+        };
+        QTest::newRow("text inserted") << editing(
+            [](QAccessibleEditableTextInterface &e) { e.insertText(0, QStringLiteral("Z")); });
+        QTest::newRow("text deleted")
+            << editing([](QAccessibleEditableTextInterface &e) { e.deleteText(0, 4); });
+        QTest::newRow("text replaced") << editing([](QAccessibleEditableTextInterface &e) {
+            e.replaceText(0, 4, QStringLiteral("evil"));
+        });
+    }
+
+    // The disclaimer reports read-only and stays as written, whatever a screen reader asks.
+    void aReadOnlyTextRefusesEveryEdit() {
+        QFETCH(TextEdit, edit);
+        QPlainTextEdit disclaimer;
+        disclaimer.setPlainText(QStringLiteral("Use it at your own risk."));
+        disclaimer.setReadOnly(true);
+        platform::keepReadOnly(disclaimer);
+        QAccessibleInterface *text = QAccessible::queryAccessibleInterface(&disclaimer);
+        QVERIFY(text->state().readOnly);
+
+        edit(*text);
+
+        QCOMPARE(disclaimer.toPlainText(), QStringLiteral("Use it at your own risk."));
+        QAccessibleTextInterface *read = text->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->text(0, read->characterCount()), QStringLiteral("Use it at your own risk."));
+        QCOMPARE(text->text(QAccessible::Value), QStringLiteral("Use it at your own risk."));
     }
 };
 
