@@ -4,6 +4,7 @@
 #include "platform/widgets/GatedControls.h"
 
 #include "platform/widgets/CommandGate.h"
+#include "platform/widgets/FocusDuringWaits.h"
 #include "platform/widgets/TextBoxEvents.h"
 
 #include <QAbstractButton>
@@ -59,6 +60,7 @@ bool runCommand(const QWidget &control, const std::function<void()> &command) {
 }
 
 void connectCommand(QAbstractButton &button, QObject &context, std::function<void()> command) {
+    keepFocusDuringWaits();
     auto pressAdmitted = std::make_shared<bool>(false);
     QObject::connect(&button, &QAbstractButton::pressed, &context,
                      [&button, pressAdmitted] { *pressAdmitted = mayAct(button); });

@@ -30,12 +30,39 @@ public:
     }
 };
 
+// The highlight and the current row move only when the command gate admits it: while a command
+// waits, only its own code (the row at work) moves them, never a timer or a screen reader.
+class ListSelection final : public QItemSelectionModel {
+public:
+    ListSelection(QAbstractItemModel *model, ListBox &list)
+        : QItemSelectionModel(model, &list), list_(list) {}
+
+    void select(const QItemSelection &selection, SelectionFlags command) override {
+        if (mayAct(list_))
+            QItemSelectionModel::select(selection, command);
+    }
+    void select(const QModelIndex &index, SelectionFlags command) override {
+        if (mayAct(list_))
+            QItemSelectionModel::select(index, command);
+    }
+    void setCurrentIndex(const QModelIndex &index, SelectionFlags command) override {
+        if (mayAct(list_))
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
+
+private:
+    const ListBox &list_;
+};
+
 } // namespace
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelegate(this)) {
     setItemDelegate(rows_);
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    QItemSelectionModel *qtOwn = selectionModel();
+    setSelectionModel(new ListSelection(model(), *this));
+    delete qtOwn;
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Only a text longer than the extent is elided: the ellipsis says the row's tool tip has more.

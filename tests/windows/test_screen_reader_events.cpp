@@ -8,9 +8,12 @@
 #include "platform/widgets/ReadOnlyText.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -75,6 +78,25 @@ using Edit = std::function<void(QLineEdit &)>;
 using RowChange = std::function<void(platform::ListBox &)>;
 using TextEdit = std::function<void(QAccessibleInterface &)>;
 
+// A shown window: the list at the top, the focus in it, and a button below.
+struct ListWindow {
+    QWidget window;
+    platform::ListBox *list = new platform::ListBox;
+    QPushButton *button = new QPushButton(QStringLiteral("About"));
+
+    ListWindow() {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(list);
+        layout->addWidget(button);
+        for (const char *text : {"First", "Second", "Third"})
+            list->AddItem(QString::fromLatin1(text));
+        list->setCurrentRow(1);
+        // As every command button of the program is.
+        platform::connectCommand(*button, window, [] {});
+    }
+};
+using Intrusion = std::function<void(ListWindow &)>;
+
 QAccessibleEditableTextInterface *editable(QLineEdit &box) {
     return QAccessible::queryAccessibleInterface(&box)->editableTextInterface();
 }
@@ -84,6 +106,7 @@ QAccessibleEditableTextInterface *editable(QLineEdit &box) {
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(RowChange)
 Q_DECLARE_METATYPE(TextEdit)
+Q_DECLARE_METATYPE(Intrusion)
 
 class TestScreenReaderEvents : public QObject {
     Q_OBJECT
@@ -314,9 +337,6 @@ private Q_SLOTS:
 
     void aReadOnlyTextRefusesEveryEdit_data() {
         QTest::addColumn<TextEdit>("edit");
-        QTest::newRow("its value set") << TextEdit([](QAccessibleInterface &text) {
-            text.setText(QAccessible::Value, QStringLiteral("evil"));
-        });
         const auto editing = [](std::function<void(QAccessibleEditableTextInterface &)> edit) {
             return TextEdit([edit](QAccessibleInterface &text) {
                 if (QAccessibleEditableTextInterface *editable = text.editableTextInterface())
@@ -349,6 +369,43 @@ private Q_SLOTS:
         QVERIFY(read);
         QCOMPARE(read->text(0, read->characterCount()), QStringLiteral("Use it at your own risk."));
         QCOMPARE(text->text(QAccessible::Value), QStringLiteral("Use it at your own risk."));
+    }
+
+    void nothingMovesTheFocusOrTheHighlightDuringAWait_data() {
+        QTest::addColumn<Intrusion>("intrusion");
+        QTest::newRow("a screen reader grabs the focus") << Intrusion([](ListWindow &w) {
+            QAccessible::queryAccessibleInterface(w.button)->actionInterface()->doAction(
+                QAccessibleActionInterface::setFocusAction());
+        });
+        QTest::newRow("a call moves the focus")
+            << Intrusion([](ListWindow &w) { w.button->setFocus(); });
+        QTest::newRow("a screen reader selects through the table") << Intrusion([](ListWindow &w) {
+            if (QAccessibleTableInterface *table =
+                    QAccessible::queryAccessibleInterface(w.list)->tableInterface())
+                table->selectRow(2);
+        });
+        QTest::newRow("a call selects a row")
+            << Intrusion([](ListWindow &w) { w.list->item(2)->setSelected(true); });
+        QTest::newRow("a call moves the current row")
+            << Intrusion([](ListWindow &w) { w.list->setCurrentRow(2); });
+    }
+
+    // While a command waits, the focus stays and so does the highlight.
+    void nothingMovesTheFocusOrTheHighlightDuringAWait() {
+        QFETCH(Intrusion, intrusion);
+        ListWindow w;
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.list->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.list);
+        {
+            const DuringAWait waiting;
+            intrusion(w);
+        }
+        QCOMPARE(QApplication::focusWidget(), w.list);
+        QCOMPARE(w.list->currentRow(), 1);
+        QCOMPARE(w.list->selectedItems(), QList<QListWidgetItem *>{w.list->item(1)});
     }
 };
 

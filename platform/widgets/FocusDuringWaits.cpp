@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/widgets/FocusDuringWaits.h"
+
+#include "platform/widgets/CommandGate.h"
+
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+bool admitted(const QWidget &now) {
+    const QWidget *box = QApplication::activeModalWidget();
+    return box != nullptr && (box == &now || box->isAncestorOf(&now));
+}
+
+} // namespace
+
+void keepFocusDuringWaits() {
+    static bool restoring = false;
+    static const QMetaObject::Connection watching =
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+            if (restoring || !CommandGate::waiting() || old == nullptr || now == nullptr)
+                return;
+            if (admitted(*now) || !old->isVisible())
+                return;
+            const QScopedValueRollback<bool> putting(restoring, true);
+            old->setFocus(Qt::OtherFocusReason);
+        });
+    Q_UNUSED(watching)
+}
+
+} // namespace platform
