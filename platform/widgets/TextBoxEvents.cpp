@@ -19,7 +19,9 @@ QAccessible::UpdateHandler passOn = nullptr;
 void handOver(QAccessibleEvent *event);
 
 // The handler installed before this one, or else Qt's own road to the platform's bridge: with no
-// handler installed, Qt hands an event to the bridge itself.
+// handler installed, Qt hands an event to the bridge itself. (Qt updates an item view's own table
+// cache before it calls a handler, so a table model change is applied twice on that road; the
+// program's only item view, the message list, has an interface of its own that keeps none.)
 void deliver(QAccessibleEvent *event) {
     if (passOn != nullptr) {
         passOn(event);
