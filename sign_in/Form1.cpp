@@ -117,7 +117,10 @@ void Form1::keyPressEvent(QKeyEvent *event) {
 }
 
 void Form1::showEvent(QShowEvent *event) {
-    ui_->username->setFocus(Qt::ActiveWindowFocusReason);
+    // Only when the program shows the window: a window restored from the task bar keeps the box
+    // the user was typing in, or the rest of a password would land in the user name.
+    if (!event->spontaneous())
+        ui_->username->setFocus(Qt::ActiveWindowFocusReason);
     platform::Form::showEvent(event);
 }
 

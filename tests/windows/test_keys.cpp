@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QTest>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 #include <memory>
@@ -124,6 +126,26 @@ private Q_SLOTS:
         typeInto(form1(), QStringLiteral("eve"));
         QCOMPARE(username->text(), QStringLiteral("eve"));
         QVERIFY(control<QLineEdit>(form1(), "password")->text().isEmpty());
+    }
+
+    // A window restored from the task bar is shown again by the desktop, not by the program: the
+    // keys stay in the box the user was typing in, so a password goes on into its own box.
+    void aRestoredLoginWindowKeepsTheBoxBeingTypedIn() {
+        expectActiveWithFocus(form1(), "username");
+        type(form1(), "username", QStringLiteral("demo"));
+        auto *password = control<QLineEdit>(form1(), "password");
+        password->setFocus();
+        typeInto(form1(), QStringLiteral("quill"));
+
+        // As the desktop delivers it (sendEvent would clear the mark).
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        qApp->notify(&form1(), &restored);
+        typeInto(form1(), QStringLiteral("ory"));
+
+        QCOMPARE(QApplication::focusWidget(), password);
+        QCOMPARE(password->text(), QStringLiteral("quillory"));
+        QCOMPARE(control<QLineEdit>(form1(), "username")->text(), QStringLiteral("demo"));
     }
 
     // The list and About windows come up in front with the keys where their layouts put them.
