@@ -14,8 +14,4 @@ namespace service {
 // whose value, read as the list reader reads IDs, is ID. Anything malformed names no message.
 bool namesMessage(const platform::ResponseBody &body, std::int32_t ID);
 
-// The same verdict, read from the whole document object: the way of any answer that declares a
-// document type, and what the reading above is held to.
-bool namesMessageInDocument(const platform::ResponseBody &body, std::int32_t ID);
-
 } // namespace service

@@ -6,16 +6,31 @@
 #include "platform/xml/XmlDocument.h"
 #include "service/MessageId.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace service {
 
 namespace {
 
-QString firstValueText(const platform::XmlNode &message, const QString &name) {
-    return platform::valueAsText(
-        message.getElementsByTagName(name).item(0).childNodes().item(0).nodeValue());
+// What is read of each message: the value of the first child of its first descendant of each
+// of these names.
+const QStringList &namesRead() {
+    static const QStringList names{
+        QStringLiteral("id"),
+        QStringLiteral("text"),
+    };
+    return names;
 }
+
+QString firstValueText(const std::vector<platform::XmlNode> &firsts, const QString &name) {
+    const platform::XmlNode &first = firsts[static_cast<std::size_t>(namesRead().indexOf(name))];
+    return platform::valueAsText(first.childNodes().item(0).nodeValue());
+}
+
+// The table holds at most this many IDs; the message after them fails the reading.
+constexpr int kMessagesRead = 201;
 
 } // namespace
 
@@ -34,11 +49,14 @@ void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
             throw platform::Failure("more messages than the count can hold");
         module.DM_Count = static_cast<std::int16_t>(length);
 
+        // Messages may nest: one pass finds what each of them holds.
+        const std::vector<std::vector<platform::XmlNode>> firsts =
+            messages.firstDescendantsNamed(namesRead(), std::min(length, kMessagesRead));
         const int last = length - 1;
         for (int i = 0; i <= last; ++i) {
-            if (i > 200)
+            if (i >= kMessagesRead)
                 throw platform::Failure("more messages than the ID table can hold");
-            const platform::XmlNode message = messages.item(i);
+            const std::vector<platform::XmlNode> &message = firsts[static_cast<std::size_t>(i)];
             module.DM_IDs[static_cast<std::size_t>(i)] =
                 parseMessageId(firstValueText(message, QStringLiteral("id")));
             // The first reference may load the list window, whose load handler shows the count

@@ -4,7 +4,7 @@
 #include "platform/xml/DocumentParser.h"
 
 #include "platform/xml/ExpatParser.h"
-#include "platform/xml/NamespaceRules.h"
+#include "platform/xml/NameTable.h"
 
 #include <climits>
 #include <string>
@@ -27,10 +27,6 @@ constexpr int kMaxEntityNesting = 40;
 constexpr unsigned long long kDefaultsPerByte = 8;
 constexpr unsigned long long kDefaultsAllowance = 1'000'000;
 
-bool hasColon(const XML_Char *name) {
-    return std::string_view(name).find(':') != std::string_view::npos;
-}
-
 struct Entity {
     enum class State { Unchecked, Checking, Good, Bad };
     std::string text;
@@ -50,13 +46,13 @@ public:
 private:
     std::shared_ptr<DocumentTree> tree_;
     XML_Parser document_ = nullptr;
-    NamespaceRules rules_;
+    std::string name_; // the last name rebuilt as written
     std::vector<std::uint32_t> open_;
     bool broken_ = false;
     bool inCData_ = false;
 
-    std::unordered_map<std::string, Entity> entities_;
-    std::unordered_map<std::string, unsigned long long> declaredAttributes_;
+    std::unordered_map<std::string, Entity, NameHash> entities_;
+    std::unordered_map<std::string, unsigned long long, NameHash> declaredAttributes_;
     unsigned long long defaultsApplied_ = 0;
 
     // Parsers that check replacement texts, one per level of nesting, reused.
@@ -72,6 +68,7 @@ private:
         XML_StopParser(parser, XML_FALSE);
     }
 
+    std::string_view writtenName(const XML_Char *expanded);
     bool entityIsGood(const std::string &name);
     bool check(Entity &entity);
 
@@ -81,18 +78,15 @@ private:
     static void XMLCALL startCData(void *data);
     static void XMLCALL endCData(void *data);
     static void XMLCALL comment(void *data, const XML_Char *value);
-    static void XMLCALL instruction(void *data, const XML_Char *target, const XML_Char *value);
+    static void XMLCALL instruction(void *data, const XML_Char *, const XML_Char *value);
     static void XMLCALL skippedEntity(void *data, const XML_Char *name, int parameter);
     static int XMLCALL externalEntity(XML_Parser parser, const XML_Char *context, const XML_Char *,
                                       const XML_Char *, const XML_Char *);
     static void XMLCALL entityDeclaration(void *data, const XML_Char *name, int parameter,
                                           const XML_Char *value, int length, const XML_Char *,
                                           const XML_Char *, const XML_Char *, const XML_Char *);
-    static void XMLCALL notation(void *data, const XML_Char *name, const XML_Char *,
-                                 const XML_Char *, const XML_Char *);
-    static void XMLCALL attributeDeclaration(void *data, const XML_Char *element,
-                                             const XML_Char *attribute, const XML_Char *,
-                                             const XML_Char *, int);
+    static void XMLCALL attributeDeclaration(void *data, const XML_Char *element, const XML_Char *,
+                                             const XML_Char *, const XML_Char *, int);
     static void XMLCALL xmlDeclaration(void *data, const XML_Char *version, const XML_Char *, int);
 
     static void XMLCALL checkedEntity(void *data, const XML_Char *name, int parameter);
@@ -100,14 +94,32 @@ private:
                                              const XML_Char *, const XML_Char *);
 };
 
-void XMLCALL Reading::start(void *data, const XML_Char *name, const XML_Char **attributes) {
+// In namespace mode expat names an element "namespace name, separator, local part, separator,
+// prefix", leaving out what it does not have; the document object keeps the name as written.
+std::string_view Reading::writtenName(const XML_Char *expanded) {
+    const std::string_view name(expanded);
+    const std::size_t first = name.find(expat::kNamespaceSeparator);
+    if (first == std::string_view::npos)
+        return name;
+    const std::string_view rest = name.substr(first + 1);
+    const std::size_t second = rest.find(expat::kNamespaceSeparator);
+    if (second == std::string_view::npos)
+        return rest;
+    name_.assign(rest.substr(second + 1));
+    name_ += ':';
+    name_.append(rest.substr(0, second));
+    return name_;
+}
+
+void XMLCALL Reading::start(void *data, const XML_Char *expanded, const XML_Char **) {
     Reading &r = of(data);
     if (r.open_.size() >= kMaxDepth) {
         r.stop(r.document_);
         return;
     }
+    const std::string_view name = r.writtenName(expanded);
     if (!r.declaredAttributes_.empty()) {
-        const auto declared = r.declaredAttributes_.find(name);
+        const auto declared = r.declaredAttributes_.find(std::string(name));
         if (declared != r.declaredAttributes_.end()) {
             r.defaultsApplied_ += declared->second;
             const auto read = static_cast<unsigned long long>(XML_GetCurrentByteIndex(r.document_));
@@ -116,11 +128,6 @@ void XMLCALL Reading::start(void *data, const XML_Char *name, const XML_Char **a
                 return;
             }
         }
-    }
-    if (!r.rules_.enter(name, attributes, XML_GetSpecifiedAttributeCount(r.document_))) {
-        r.rules_.leave();
-        r.stop(r.document_);
-        return;
     }
     r.open_.push_back(r.tree_->openElement(name));
 }
@@ -132,7 +139,6 @@ void XMLCALL Reading::end(void *data, const XML_Char *) {
         return;
     r.tree_->closeElement(r.open_.back());
     r.open_.pop_back();
-    r.rules_.leave();
 }
 
 void XMLCALL Reading::characters(void *data, const XML_Char *s, int len) {
@@ -161,11 +167,9 @@ void XMLCALL Reading::comment(void *data, const XML_Char *value) {
         r.tree_->addValue(DocumentTree::Kind::Comment, value);
 }
 
-void XMLCALL Reading::instruction(void *data, const XML_Char *target, const XML_Char *value) {
+void XMLCALL Reading::instruction(void *data, const XML_Char *, const XML_Char *value) {
     Reading &r = of(data);
-    if (hasColon(target))
-        r.stop(r.document_);
-    else if (!r.open_.empty())
+    if (!r.open_.empty())
         r.tree_->addValue(DocumentTree::Kind::Instruction, value);
 }
 
@@ -196,27 +200,14 @@ void XMLCALL Reading::entityDeclaration(void *data, const XML_Char *name, int pa
                                         const XML_Char *value, int length, const XML_Char *,
                                         const XML_Char *, const XML_Char *, const XML_Char *) {
     Reading &r = of(data);
-    if (hasColon(name))
-        r.stop(r.document_);
-    else if (parameter == 0 && value != nullptr)
+    if (parameter == 0 && value != nullptr)
         r.entities_[name].text.assign(value, static_cast<std::size_t>(length));
 }
 
-void XMLCALL Reading::notation(void *data, const XML_Char *name, const XML_Char *, const XML_Char *,
-                               const XML_Char *) {
+void XMLCALL Reading::attributeDeclaration(void *data, const XML_Char *element, const XML_Char *,
+                                           const XML_Char *, const XML_Char *, int) {
     Reading &r = of(data);
-    if (hasColon(name))
-        r.stop(r.document_);
-}
-
-void XMLCALL Reading::attributeDeclaration(void *data, const XML_Char *element,
-                                           const XML_Char *attribute, const XML_Char *,
-                                           const XML_Char *, int) {
-    Reading &r = of(data);
-    if (!NamespaceRules::isDeclaredAttributeName(attribute))
-        r.stop(r.document_);
-    else
-        ++r.declaredAttributes_[element];
+    ++r.declaredAttributes_[element];
 }
 
 void XMLCALL Reading::xmlDeclaration(void *data, const XML_Char *version, const XML_Char *, int) {
@@ -311,7 +302,6 @@ template <class Feed> std::shared_ptr<const DocumentTree> Reading::run(Feed feed
     XML_SetSkippedEntityHandler(document_, skippedEntity);
     XML_SetExternalEntityRefHandler(document_, externalEntity);
     XML_SetEntityDeclHandler(document_, entityDeclaration);
-    XML_SetNotationDeclHandler(document_, notation);
     XML_SetAttlistDeclHandler(document_, attributeDeclaration);
     XML_SetXmlDeclHandler(document_, xmlDeclaration);
 

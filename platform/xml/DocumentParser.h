@@ -12,10 +12,10 @@
 
 namespace platform {
 
-// Parses `text` with expat, fed to it in UTF-8 a slice at a time, without namespace processing,
-// into the nodes the document object keeps; null when the text is not a well-formed document that
-// keeps to the namespace rules. Nothing outside the text is ever read. Time and memory stay in
-// proportion to the text:
+// Parses `text` with expat in its namespace mode, fed to it in UTF-8 a slice at a time, into the
+// nodes the document object keeps, each element under its name as written; null when the text is
+// not a well-formed document that keeps to the namespace rules. Nothing outside the text is ever
+// read. Time and memory stay in proportion to the text:
 //  - references to internal entities in content stay references, each entity's replacement
 //    text checked once, where it is first referenced; attribute values expand them, bounded by
 //    expat's amplification limits;

@@ -23,9 +23,11 @@ constexpr unsigned long long kAmplificationAllowance = 1ull << 20;
 } // namespace
 
 Parser createParser() {
-    Parser parser(XML_ParserCreate("UTF-8"));
-    if (parser)
+    Parser parser(XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
+    if (parser) {
+        XML_SetReturnNSTriplet(parser.get(), XML_TRUE);
         limit(parser.get());
+    }
     return parser;
 }
 

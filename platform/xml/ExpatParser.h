@@ -17,8 +17,8 @@
 #include <string_view>
 #include <type_traits>
 
-// What every reading of an answer with expat shares, so that the document object and the
-// stream reading judge a text alike: the parser, its limits, and how a text is fed to it.
+// What the readings of a text with expat share: the parser, its limits, and how a text is fed
+// to it.
 namespace platform::expat {
 
 struct ParserFree {
@@ -29,8 +29,12 @@ using Parser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
 // Open elements at most: an element deeper than this makes the document unreadable.
 constexpr std::size_t kMaxDepth = 257;
 
-// A parser for UTF-8 with the allocation and amplification limits set; null when expat has no
-// memory for one.
+// Between the parts of a name in namespace mode: a byte that UTF-8 never holds, so no namespace
+// name, prefix or local part can hold it either.
+constexpr XML_Char kNamespaceSeparator = '\xFF';
+
+// A parser for UTF-8 in namespace mode, every element named with its prefix, with the allocation
+// and amplification limits set; null when expat has no memory for one.
 Parser createParser();
 // Sets those limits on a parser made elsewhere.
 void limit(XML_Parser parser);

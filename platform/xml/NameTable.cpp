@@ -3,15 +3,21 @@
 
 #include "platform/xml/NameTable.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
-#include <functional>
 
 namespace platform {
+
+// Qt's seed is drawn at random when the process starts.
+std::size_t NameHash::operator()(std::string_view name) const {
+    return qHashBits(name.data(), name.size(), QHashSeed::globalSeed());
+}
 
 namespace {
 
 std::size_t hashOf(std::string_view name) {
-    return std::hash<std::string_view>()(name);
+    return NameHash()(name);
 }
 
 } // namespace

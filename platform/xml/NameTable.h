@@ -3,12 +3,20 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// The hash of a name, keyed per process: the names come from the service, and with a hash anyone
+// can compute a service could choose names that all land in one slot and make every lookup
+// walk all of them.
+struct NameHash {
+    std::size_t operator()(std::string_view name) const;
+};
 
 // Names numbered from 0 in the order they were first added, each kept once: some sixteen bytes
 // per name beside its own, where a map of strings would take several times that.

@@ -164,6 +164,71 @@ XmlNode XmlNodeList::item(int n) const {
     return XmlNode(search_->tree.get(), search_->found[index]);
 }
 
+std::vector<std::vector<XmlNode>> XmlNodeList::firstDescendantsNamed(const QStringList &names,
+                                                                     int count) const {
+    std::vector<std::vector<XmlNode>> firsts;
+    if (!search_ || count <= 0)
+        return firsts;
+    search_->findUpTo(static_cast<std::size_t>(count));
+    const std::vector<std::uint32_t> &listed = search_->found;
+    const std::size_t listedCount = std::min(listed.size(), static_cast<std::size_t>(count));
+    if (listedCount == 0)
+        return firsts;
+    const DocumentTree &tree = *search_->tree;
+    firsts.assign(listedCount, std::vector<XmlNode>(std::size_t(names.size())));
+    std::vector<std::uint32_t> wanted;
+    for (const QString &name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        wanted.push_back(
+            tree.nameNumber(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    }
+    // Per name, the listed nodes around the node at hand that have no descendant of that name
+    // yet, innermost last; and the listed nodes around it.
+    std::vector<std::vector<std::size_t>> waiting(wanted.size());
+    std::vector<std::size_t> open;
+    const auto nothingWaits = [&waiting] {
+        return std::all_of(waiting.begin(), waiting.end(),
+                           [](const std::vector<std::size_t> &w) { return w.empty(); });
+    };
+    std::size_t next = 0;
+    std::uint32_t at = listed[0];
+    while (true) {
+        while (!open.empty() && tree[listed[open.back()]].second <= at) {
+            for (std::vector<std::size_t> &w : waiting) {
+                if (!w.empty() && w.back() == open.back())
+                    w.pop_back();
+            }
+            open.pop_back();
+        }
+        if (nothingWaits()) {
+            if (next == listedCount)
+                break;
+            at = std::max(at, listed[next]);
+        }
+        const DocumentTree::Node &node = tree[at];
+        if (node.kind == Kind::Element) {
+            for (std::size_t k = 0; k < wanted.size(); ++k) {
+                if (node.first != wanted[k])
+                    continue;
+                for (const std::size_t n : waiting[k])
+                    firsts[n][k] = XmlNode(&tree, at);
+                waiting[k].clear();
+            }
+            if (next < listedCount && listed[next] == at) {
+                open.push_back(next);
+                // A name no element has is never found: nothing waits for it.
+                for (std::size_t k = 0; k < wanted.size(); ++k) {
+                    if (wanted[k] != DocumentTree::kNoName)
+                        waiting[k].push_back(next);
+                }
+                ++next;
+            }
+        }
+        ++at;
+    }
+    return firsts;
+}
+
 // A node does not own its document; a list made from it holds the nodes it needs without one.
 XmlNodeList XmlNode::getElementsByTagName(const QString &name) const {
     if (isNull())

@@ -7,10 +7,12 @@
 #include "platform/xml/ResponseBody.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -52,6 +54,12 @@ public:
     int length() const;
     // The n-th node from 0; a missing node when the list is shorter.
     XmlNode item(int n) const;
+    // For each of the first `count` nodes of the list, its first descendant element named each
+    // of `names`, in that order (a missing node where it has none): found in one pass over the
+    // nodes they span, where a search from each node would cross again the descendants of the
+    // nodes nested in it.
+    std::vector<std::vector<XmlNode>> firstDescendantsNamed(const QStringList &names,
+                                                            int count) const;
 
 private:
     std::shared_ptr<Search> search_;

@@ -20,7 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using platform::XmlDocument;
@@ -77,7 +79,14 @@ private Q_SLOTS:
     void markupFloods();
     void doctypeCommentsKeepThePage_data();
     void doctypeCommentsKeepThePage();
-    void namespaceStackIsReadAtOnce();
+    void namespaceStacks_data();
+    void namespaceStacks();
+    void namespaceNamesAreRead_data();
+    void namespaceNamesAreRead();
+    void collidingNamesAreRead_data();
+    void collidingNamesAreRead();
+    void firstDescendantsOfEachNode_data();
+    void firstDescendantsOfEachNode();
     void emptyElementsStayWithinMemory();
     void reloadReplacesTheDocument();
     void sameBodyIsParsedOncePerReuse_data();
@@ -295,6 +304,15 @@ void TestDocument::receivedBytesReadAsTheirText_data() {
     QTest::newRow("U+FFFE, no character of XML")
         << QByteArray("<v>\xEF\xBF\xBE</v>") << false << QString();
     QTest::newRow("NUL byte") << QByteArray("<v>a\0z</v>", 11) << false << QString();
+    // Expat takes these for UTF-16 whatever it is told; a body is UTF-8, and they hold NUL.
+    QTest::newRow("UTF-16LE without a mark")
+        << QByteArray("<\0v\0>\0x\0<\0/\0v\0>\0", 16) << false << QString();
+    QTest::newRow("UTF-16BE without a mark")
+        << QByteArray("\0<\0v\0>\0x\0<\0/\0v\0>", 16) << false << QString();
+    QTest::newRow("UTF-8 mark, then UTF-16LE")
+        << QByteArray("\xEF\xBB\xBF<\0v\0>\0x\0<\0/\0v\0>\0", 19) << false << QString();
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray("\xFF\xFE<\0v\0>\0x\0<\0/\0v\0>\0", 18) << false << QString();
     QTest::newRow("empty") << QByteArray() << false << QString();
     // Long enough that the parser takes it in several pieces: some character is split at every
     // boundary a piece could have.
@@ -418,7 +436,7 @@ QString fromUtf8(const std::string &text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-[[maybe_unused]] long statusKilobytes(const char *key) {
+long statusKilobytes(const char *key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -453,14 +471,192 @@ void TestDocument::doctypeCommentsKeepThePage() {
     QCOMPARE(messages, messagesOf(plain));
 }
 
-// 250 elements declare 255 prefixes each before the list: the list below that stack of
-// declarations is still read whole. How long the reading takes is the bench's to measure.
-void TestDocument::namespaceStackIsReadAtOnce() {
-    const QString body = fromUtf8(hostile_documents::namespaceStack(twoMessages(), 1'500'000));
+// The prefixes in scope at once cost expat some eleven bytes of its own per byte that declares
+// them, more than its allocation limit allows once past the first MiB: a stack of a few thousand
+// declarations is read, one of 63,750 (250 elements declaring 255 prefixes each) is refused whole,
+// which no service sends. Raising the limit would let every other shape take as much.
+void TestDocument::namespaceStacks_data() {
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("10 levels of 255 prefixes") << 10 << true;
+    QTest::newRow("250 levels of 255 prefixes") << 250 << false;
+}
+
+void TestDocument::namespaceStacks() {
+    QFETCH(int, levels);
+    QFETCH(bool, readable);
+    const QString body =
+        fromUtf8(hostile_documents::namespaceStack(twoMessages(), 1'500'000, levels));
     QVERIFY(body.size() >= 1'500'000);
     XmlDocument doc;
+    QCOMPARE(doc.loadXML(body), readable);
+    const QStringList listed{QStringLiteral("11 one"), QStringLiteral("22 two")};
+    QCOMPARE(messagesOf(doc), readable ? listed : QStringList());
+}
+
+// A namespace name is any text: XML holds no other name to a URI's grammar.
+void TestDocument::namespaceNamesAreRead_data() {
+    QTest::addColumn<QString>("name"); // as written in the attribute
+    QTest::newRow("a query and a fragment")
+        << QStringLiteral("http://example.org/ns?a=1&amp;b=2#frag");
+    QTest::newRow("a reference to '#'") << QStringLiteral("urn:a&#35;b#c");
+    QTest::newRow("a space") << QStringLiteral("a b");
+    QTest::newRow("a relative reference") << QStringLiteral("../ns");
+    QTest::newRow("a non-ASCII name") << QStringLiteral("urn:\u00e9t\u00e9");
+}
+
+void TestDocument::namespaceNamesAreRead() {
+    QFETCH(QString, name);
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(
+        QStringLiteral("<r xmlns:p='%1' xmlns='%1'><p:m>one</p:m><m>two</m></r>").arg(name)));
+    QCOMPARE(firstChildValues(doc.getElementsByTagName(QStringLiteral("p:m"))),
+             QStringList{QStringLiteral("one")});
+    QCOMPARE(firstChildValues(doc.getElementsByTagName(QStringLiteral("m"))),
+             QStringList{QStringLiteral("two")});
+}
+
+namespace {
+
+// The peak of resident memory a reading of `body` adds, in a child process; -1 when it fails.
+long peakKilobytesOfReading(const std::string &body,
+                            const std::function<bool(const XmlDocument &)> &read) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const platform::ResponseBody received = platform::ResponseBody::fromBytes(body);
+        const long before = statusKilobytes("VmRSS:");
+        QFile peak(QStringLiteral("/proc/self/clear_refs"));
+        if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1)
+            _exit(2);
+        peak.close();
+        XmlDocument doc;
+        if (!doc.loadXML(received) || !read(doc))
+            _exit(3);
+        const long added = statusKilobytes("VmHWM:") - before;
+        // The figure goes back as the exit status, in MiB.
+        _exit(int(std::min(added / 1024 + 10, 250L)));
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) < 10)
+        return -1;
+    return long(WEXITSTATUS(status) - 10) * 1024;
+}
+
+} // namespace
+
+// Names chosen so that a hash anyone can compute puts them all on one slot of a table, each
+// used again and again: as element names after the list, and as namespace prefixes around it. The
+// list is read, within the memory the same document with ordinary names takes; the time it takes is
+// the bench's to measure.
+void TestDocument::collidingNamesAreRead_data() {
+    QTest::addColumn<bool>("asPrefixes");
+    QTest::addColumn<bool>("colliding");
+    QTest::newRow("colliding element names") << false << true;
+    QTest::newRow("ordinary element names") << false << false;
+    QTest::newRow("colliding prefixes") << true << true;
+    QTest::newRow("ordinary prefixes") << true << false;
+}
+
+void TestDocument::collidingNamesAreRead() {
+    QFETCH(bool, asPrefixes);
+    QFETCH(bool, colliding);
+    constexpr int kNames = 2000;
+    constexpr std::size_t kBytes = 1'000'000;
+    const std::vector<std::string> names = colliding ? hostile_documents::collidingNames(kNames, 12)
+                                                     : hostile_documents::ordinaryNames(kNames);
+    const std::string body = asPrefixes
+                                 ? hostile_documents::declaredPrefixes(twoMessages(), names, kBytes)
+                                 : hostile_documents::namedElements(twoMessages(), names, kBytes);
+    const QStringList listed{QStringLiteral("11 one"), QStringLiteral("22 two")};
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(platform::ResponseBody::fromBytes(body)));
+    QCOMPARE(messagesOf(doc), listed);
+    if (!asPrefixes)
+        QVERIFY(doc.getElementsByTagName(QString::fromStdString(names.back())).length() > 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    const long peak = peakKilobytesOfReading(
+        body, [&listed](const XmlDocument &read) { return messagesOf(read) == listed; });
+    QVERIFY(peak >= 0);
+    QVERIFY2(peak <= long(body.size()) * 10 / 1024 + 1024, qPrintable(QString::number(peak)));
+#endif
+}
+
+// The first descendant of each name for each node of a list, nested nodes included: what a
+// search from each node finds.
+void TestDocument::firstDescendantsOfEachNode_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("expected"); // per node, per name: the first child's value
+
+    const QStringList idText{QStringLiteral("id"), QStringLiteral("text")};
+    QTest::newRow("flat") << QStringLiteral("<r><m><id>1</id><text>a</text></m>"
+                                            "<m><text>b</text><id>2</id></m></r>")
+                          << QStringLiteral("m") << idText << 2
+                          << QStringList{QStringLiteral("1 a"), QStringLiteral("2 b")};
+    QTest::newRow("nested, the inner one's come first")
+        << QStringLiteral("<r><m><m><id>1</id></m><id>2</id><text>a</text></m></r>")
+        << QStringLiteral("m") << idText << 2
+        << QStringList{QStringLiteral("1 a"), QStringLiteral("1 -")};
+    QTest::newRow("nested, the outer one's before the inner one")
+        << QStringLiteral("<r><m><id>1</id><m><text>b</text><id>2</id></m><text>a</text></m></r>")
+        << QStringLiteral("m") << idText << 2
+        << QStringList{QStringLiteral("1 b"), QStringLiteral("2 b")};
+    QTest::newRow("three deep, then a sibling")
+        << QStringLiteral("<r><m><m><m><id>3</id></m></m><text>t</text></m>"
+                          "<m><id>4</id><text>u</text></m></r>")
+        << QStringLiteral("m") << idText << 4
+        << QStringList{QStringLiteral("3 t"), QStringLiteral("3 -"), QStringLiteral("3 -"),
+                       QStringLiteral("4 u")};
+    QTest::newRow("a name no element has")
+        << QStringLiteral("<r><m><id>1</id></m></r>") << QStringLiteral("m") << idText << 1
+        << QStringList{QStringLiteral("1 -")};
+    QTest::newRow("the listed name itself: descendants only")
+        << QStringLiteral("<r><m>x<m>y</m></m></r>") << QStringLiteral("m")
+        << QStringList{QStringLiteral("m")} << 2
+        << QStringList{QStringLiteral("y"), QStringLiteral("-")};
+    QTest::newRow("only the first nodes asked for")
+        << QStringLiteral("<r><m><id>1</id></m><m><id>2</id></m><m><id>3</id></m></r>")
+        << QStringLiteral("m") << QStringList{QStringLiteral("id")} << 2
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    QTest::newRow("an element before its value")
+        << QStringLiteral("<r><m><id><b/>1</id></m></r>") << QStringLiteral("m")
+        << QStringList{QStringLiteral("id")} << 1 << QStringList{QStringLiteral("<element>")};
+}
+
+void TestDocument::firstDescendantsOfEachNode() {
+    QFETCH(QString, body);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, names);
+    QFETCH(int, count);
+    QFETCH(QStringList, expected);
+
+    XmlDocument doc;
     QVERIFY(doc.loadXML(body));
-    QCOMPARE(messagesOf(doc), (QStringList{QStringLiteral("11 one"), QStringLiteral("22 two")}));
+    const XmlNodeList list = doc.getElementsByTagName(listed);
+    const std::vector<std::vector<XmlNode>> firsts = list.firstDescendantsNamed(names, count);
+    QStringList seen;
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        QStringList values;
+        for (std::size_t k = 0; k < firsts[i].size(); ++k) {
+            const XmlNode &first = firsts[i][k];
+            // The same node a search from the listed node finds.
+            const XmlNode searched =
+                list.item(int(i)).getElementsByTagName(names[qsizetype(k)]).item(0);
+            QCOMPARE(first.isNull(), searched.isNull());
+            if (first.isNull()) {
+                values << QStringLiteral("-");
+                continue;
+            }
+            const XmlNode child = first.childNodes().item(0);
+            QCOMPARE(child.nodeValue(), searched.childNodes().item(0).nodeValue());
+            const std::optional<QString> value = child.nodeValue();
+            values << (value ? *value : QStringLiteral("<element>"));
+        }
+        seen << values.join(QLatin1Char(' '));
+    }
+    QCOMPARE(seen, expected);
 }
 
 // 31 MB of empty elements after a list, read in a child process whose address space may grow by

@@ -7,6 +7,7 @@
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/CollectedRows.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 #include <QTest>
@@ -146,6 +147,26 @@ void TestListReader::reads_data() {
         << page(numbered(0, 202)) << 202 << numberedIds(201) << numberedTexts(201) << true;
     QTest::newRow("far past the table")
         << page(numbered(0, 500)) << 500 << numberedIds(201) << numberedTexts(201) << true;
+
+    // Each message's first id and text in document order, those of the messages inside it
+    // included.
+    QTest::newRow("a message inside another, its own id and text after it")
+        << page(QStringLiteral("<direct_message>%1<id>2</id><text>b</text></direct_message>")
+                    .arg(message(QStringLiteral("1"), QStringLiteral("a"))))
+        << 2 << QList<qint32>{1, 1} << QStringList{QStringLiteral("a"), QStringLiteral("a")}
+        << false;
+    QTest::newRow("a message inside another, after the outer id")
+        << page(QStringLiteral("<direct_message><id>1</id>%1<text>a</text></direct_message>")
+                    .arg(message(QStringLiteral("2"), QStringLiteral("b"))))
+        << 2 << QList<qint32>{1, 2} << QStringList{QStringLiteral("b"), QStringLiteral("b")}
+        << false;
+    QTest::newRow("200 messages nested, a filler in the innermost")
+        << QString::fromStdString(hostile_documents::nestedMessages(200, 1'000'000)) << 200
+        << QList<qint32>(200, 1199) << QStringList(200, QStringLiteral("message 199")) << false;
+    QTest::newRow("an inner message without id fails there")
+        << page(QStringLiteral("<direct_message><id>1</id><text>a</text>"
+                               "<direct_message/></direct_message>"))
+        << 2 << QList<qint32>{1} << QStringList{QStringLiteral("a")} << true;
 
     QTest::newRow("ID past 32 bits at 2")
         << page(numbered(0, 2) + message(QStringLiteral("2147483648"), hi) + numbered(3, 5)) << 5

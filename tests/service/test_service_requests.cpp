@@ -5,9 +5,13 @@
 #include "platform/net/XmlHttpRequest.h"
 #include "service/DestroyAnswer.h"
 #include "service/DirectMessagesRequests.h"
+#include "service/ListReader.h"
+#include "tests/support/CollectedRows.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/MessageBoxRecorder.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 #include <set>
@@ -174,9 +178,9 @@ private Q_SLOTS:
         QCOMPARE(left[0].id, std::int64_t(1001));
     }
 
-    // Which answers name the destroyed message, read as a stream and on the whole document
-    // alike: the first message's first `id`, in document order, by its first child's value; an
-    // error document anywhere, or any fault in the text, names nothing.
+    // Which answers name the destroyed message: the first message's first `id`, in document order,
+    // by its first child's value; an error document anywhere, or any fault in the text, names
+    // nothing.
     void destroyAnswerCheck_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("named");
@@ -229,6 +233,17 @@ private Q_SLOTS:
             << message1001("<id>1001</id>") + QChar(u'\0') << false;
         QTest::newRow("a document type")
             << QStringLiteral("<!DOCTYPE direct_message>") + message1001("<id>1001</id>") << true;
+        // Names chosen to share one slot of a table keyed by a hash anyone can compute.
+        const std::vector<std::string> colliding = hostile_documents::collidingNames(2000, 12);
+        const std::string messageText = LocalService::messageDocument(message);
+        QTest::newRow("colliding element names after the ID")
+            << QString::fromStdString(
+                   hostile_documents::namedElements(messageText, colliding, 500'000))
+            << true;
+        QTest::newRow("colliding prefixes around the message")
+            << QString::fromStdString(
+                   hostile_documents::declaredPrefixes(messageText, colliding, 500'000))
+            << true;
         QTest::newRow("the ID as an entity")
             << QStringLiteral("<!DOCTYPE d [<!ENTITY n \"1001\">]>") + message1001("<id>&n;</id>")
             << false;
@@ -238,7 +253,57 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(bool, named);
         QCOMPARE(service::namesMessage(body, 1001), named);
-        QCOMPARE(service::namesMessageInDocument(body, 1001), named);
+    }
+
+    // A body is UTF-8. Bytes that expat would read as UTF-16, or that hold a NUL, are no list and
+    // no destroy answer: the same bytes get the same verdict on both sides.
+    void bodiesThatAreNoUtf8AreRefusedAlike_data() {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QString>("encoding"); // of the document after the prefix
+        QTest::addColumn<bool>("read");
+        QTest::newRow("UTF-8") << QByteArray() << QStringLiteral("UTF-8") << true;
+        QTest::newRow("UTF-16LE without a mark")
+            << QByteArray() << QStringLiteral("UTF-16LE") << false;
+        QTest::newRow("UTF-16BE without a mark")
+            << QByteArray() << QStringLiteral("UTF-16BE") << false;
+        QTest::newRow("UTF-8 mark, then UTF-16LE")
+            << QByteArray("\xEF\xBB\xBF") << QStringLiteral("UTF-16LE") << false;
+        QTest::newRow("UTF-16LE with its mark")
+            << QByteArray("\xFF\xFE") << QStringLiteral("UTF-16LE") << false;
+        QTest::newRow("a NUL byte ahead")
+            << QByteArray("\0", 1) << QStringLiteral("UTF-8") << false;
+    }
+
+    void bodiesThatAreNoUtf8AreRefusedAlike() {
+        QFETCH(QByteArray, prefix);
+        QFETCH(QString, encoding);
+        QFETCH(bool, read);
+        const auto encoded = [&](const std::string &document) {
+            QStringEncoder encoder(encoding.toLatin1().constData());
+            const QByteArray bytes = prefix + QByteArray(encoder(QString::fromStdString(document)));
+            return bytes.toStdString();
+        };
+        testing_support::StoredMessage message;
+        message.id = 1001;
+        message.text = "Message 1001";
+        service.scriptNext("DELETE", "/direct_messages/destroy/",
+                           answer(200, encoded(LocalService::messageDocument(message))));
+        MessageBoxRecorder boxes;
+        QCOMPARE(service::DeleteDirectMessages(root(), 1001, account, boxes.fn()).succeeded, read);
+
+        service.scriptNext("GET", "/direct_messages.xml",
+                           answer(200, encoded(LocalService::listDocument({message}))));
+        const service::ListOutcome list =
+            service::GetDirectMessages(root(), service::Mailbox::Received, account, boxes.fn());
+        QVERIFY(list.succeeded);
+        service::Module1 module;
+        testing_support::CollectedRows rows;
+        service::ReadXMLFile(
+            list.body, module, [&rows]() -> service::MessageRows & { return rows; }, boxes.fn());
+        QCOMPARE(module.DM_Count, std::int16_t(read ? 1 : 0));
+        QCOMPARE(rows.texts, read ? QStringList{QStringLiteral("Message 1001")} : QStringList());
+        QCOMPARE(boxes.texts(),
+                 read ? QStringList() : QStringList(expected_texts::deletionFailed(1001)));
     }
 
     void deletionWithoutService() {

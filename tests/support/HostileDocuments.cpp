@@ -5,6 +5,7 @@
 
 #include "demo/LocalService.h"
 
+#include <functional>
 #include <vector>
 
 namespace hostile_documents {
@@ -43,8 +44,7 @@ std::string fullPage() {
     return testing_support::LocalService::listDocument(messages);
 }
 
-std::string namespaceStack(const std::string &list, std::size_t bytes) {
-    constexpr int kLevels = 250;
+std::string namespaceStack(const std::string &list, std::size_t bytes, int kLevels) {
     constexpr int kPrefixes = 255;
     std::string open = "<l0 xmlns:r='urn:a'";
     for (int i = 1; i < kPrefixes; ++i)
@@ -118,6 +118,78 @@ std::string nesting(int levels) {
     for (int i = 0; i < levels; ++i)
         out += "</a>";
     return out;
+}
+
+namespace {
+
+// Names made of letters from a counter, all `digits` letters long.
+std::string counterName(unsigned long long n, int digits) {
+    std::string name(std::size_t(digits), 'a');
+    for (int i = digits - 1; i >= 0; --i, n /= 26)
+        name[std::size_t(i)] = char('a' + n % 26);
+    return name;
+}
+
+constexpr int kNameDigits = 7;
+
+} // namespace
+
+std::vector<std::string> collidingNames(int count, int bits) {
+    const std::size_t mask = (std::size_t(1) << bits) - 1;
+    std::vector<std::string> names;
+    names.reserve(std::size_t(count));
+    for (unsigned long long n = 0; names.size() < std::size_t(count); ++n) {
+        std::string name = counterName(n, kNameDigits);
+        if ((std::hash<std::string>()(name) & mask) == 0)
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::vector<std::string> ordinaryNames(int count) {
+    std::vector<std::string> names;
+    names.reserve(std::size_t(count));
+    for (int n = 0; n < count; ++n)
+        names.push_back(counterName(std::uint64_t(n) * 7919, kNameDigits));
+    return names;
+}
+
+std::string namedElements(const std::string &list, const std::vector<std::string> &names,
+                          std::size_t bytes) {
+    const std::size_t at = list.rfind("</");
+    std::string out = list.substr(0, at);
+    out.reserve(bytes + list.size());
+    for (std::size_t n = 0; out.size() + list.size() - at < bytes; ++n)
+        out += '<' + names[n % names.size()] + "/>";
+    return out + list.substr(at);
+}
+
+std::string declaredPrefixes(const std::string &list, const std::vector<std::string> &names,
+                             std::size_t bytes) {
+    const std::size_t declaration = list.rfind("?>", list.find("<direct"));
+    const std::size_t root =
+        declaration == std::string::npos ? 0 : list.find_first_not_of(" \n", declaration + 2);
+    std::string out = list.substr(0, root) + "<p";
+    out.reserve(bytes + list.size());
+    for (const std::string &name : names)
+        out += " xmlns:" + name + "='urn:a'";
+    out += '>' + list.substr(root);
+    for (std::size_t n = 0; out.size() + 4 < bytes; ++n)
+        out += '<' + names[n % names.size()] + ":a/>";
+    return out + "</p>";
+}
+
+std::string nestedMessages(int messages, std::size_t filler) {
+    std::string out = "<direct-messages>";
+    for (int i = 0; i < messages; ++i)
+        out += "<direct_message>";
+    out.reserve(out.size() + filler + std::size_t(messages) * 80);
+    while (out.size() < filler)
+        out += "<a/>";
+    for (int i = messages - 1; i >= 0; --i)
+        out += "<id>" + std::to_string(1000 + i) + "</id><text>message " + std::to_string(i) +
+               "</text></direct_message>";
+    return out + "</direct-messages>";
 }
 
 } // namespace hostile_documents
