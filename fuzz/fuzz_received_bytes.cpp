@@ -4,13 +4,15 @@
 // A body read from the bytes as they arrived against the same body decoded to text first, the
 // way every answer was read before: the same tree, node for node, where the bytes are valid
 // UTF-8, and everywhere the same document, the same verdict of the authentication check and the
-// same reading of the list. Each input is tried as it is, as the generated document it chooses,
-// and as that document with a few bytes spoilt and its start changed; any difference is a finding.
+// same reading of the list and of a destroy answer. Each input is tried as it is, as the generated
+// document it chooses, and as that document with a few bytes spoilt and its start changed; any
+// difference is a finding.
 #include "fuzz/DocumentGenerator.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/xml/DocumentParser.h"
 #include "platform/xml/XmlDocument.h"
 #include "service/AuthenticationCheck.h"
+#include "service/DestroyAnswer.h"
 #include "service/ListReader.h"
 
 #include <QByteArray>
@@ -30,7 +32,8 @@ void differ(const std::string &bytes, const char *what) {
         std::snprintf(escaped, sizeof escaped, c < 0x20 || c >= 0x7f ? "\\x%02X" : "%c", c);
         shown += escaped;
     }
-    std::fprintf(stderr, "the two roads differ on %s:\n%s\n", what, shown.c_str());
+    std::fprintf(stderr, "the bytes and their text read differently in %s:\n%s\n", what,
+                 shown.c_str());
     std::abort();
 }
 
@@ -94,10 +97,12 @@ std::string verdicts(const platform::ResponseBody &body) {
     out += " count " + std::to_string(module.DM_Count) + " boxes " + std::to_string(boxes);
     for (std::size_t i = 0; i < rows.texts.size(); ++i)
         out += "\n" + std::to_string(module.DM_IDs[i]) + " " + rows.texts[i].toStdString();
-    return out;
+    const std::int32_t first = rows.texts.empty() ? 0 : module.DM_IDs[0];
+    out += service::namesMessage(body, first) ? "\nnames " : "\nnames no ";
+    return out + std::to_string(first);
 }
 
-void compareRoads(const std::string &bytes) {
+void compareReadings(const std::string &bytes) {
     const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
     const platform::ResponseBody received = platform::ResponseBody::fromBytes(bytes);
 
@@ -120,7 +125,7 @@ void compareRoads(const std::string &bytes) {
         differ(bytes, "the document");
     if (verdicts(platform::ResponseBody(text)) != verdicts(received))
         differ(bytes, "the verdicts");
-    // Asking for the text afterwards gives the text the old road read.
+    // Asking for the text afterwards gives the text that was read before.
     require(received.text() == text);
 }
 
@@ -147,9 +152,9 @@ std::string spoilt(std::string document, const std::uint8_t *data, std::size_t s
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    compareRoads(std::string(reinterpret_cast<const char *>(data), size));
+    compareReadings(std::string(reinterpret_cast<const char *>(data), size));
     const std::string document = fuzz_input::generatedDocument(data, size);
-    compareRoads(document);
-    compareRoads(spoilt(document, data + size / 2, size - size / 2));
+    compareReadings(document);
+    compareReadings(spoilt(document, data + size / 2, size - size / 2));
     return 0;
 }

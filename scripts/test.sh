@@ -44,7 +44,7 @@ cmake --build --preset fuzz --parallel
 # fuzz/corpus/shared/, response bodies every fuzzer reads, are only read.
 mkdir -p build-fuzz/findings
 status=0
-for target in document authentication_check list_reader document_roads received_bytes destroy_check; do
+for target in document authentication_check list_reader document_against_libxml2 received_bytes destroy_check; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "fuzz_$target: 30 seconds"
     if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time=30 -max_len=16384 -timeout=10 \

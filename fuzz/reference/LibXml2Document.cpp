@@ -25,11 +25,12 @@ xmlParserInputPtr refuseExternalEntity(const char *, const char *, xmlParserCtxt
     return nullptr;
 }
 
-// The errors of a parse: why libxml2 refused a text.
+// The errors of a parse, why libxml2 refused a text, and its warnings: a namespace warning
+// makes a document not namespace-well-formed.
 std::set<int> errors;
 
 void keepError(void *, xmlErrorPtr error) {
-    if (error != nullptr && error->level >= XML_ERR_ERROR)
+    if (error != nullptr)
         errors.insert(error->code);
 }
 

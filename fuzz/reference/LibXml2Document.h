@@ -80,6 +80,7 @@ public:
     bool loadXML(const QString &text, bool prescan = true);
     // Whether libxml2 reported the error `code` in the last load.
     bool reported(int code) const { return errors_.count(code) != 0; }
+    const std::set<int> &reported() const { return errors_; }
     XmlNodeList getElementsByTagName(const QString &name) const;
 
 private:
