@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Reading hostile answers: each through the check and the list reader's document calls, in a
-// process of its own, its time and the peak of resident memory above what the process held with
-// the answer in hand, and what was still resident once the document was gone.
+// Reading hostile answers: each through the check and the list reader, in a process of its own, its
+// time and the peak of resident memory above what the process held with the answer in hand, and
+// what was still resident once the document was gone.
 #include "bench/Benchmarks.h"
 #include "demo/LocalService.h"
 #include "platform/xml/XmlDocument.h"
+#include "service/AuthenticationCheck.h"
+#include "service/ListReader.h"
 #include "tests/support/HostileDocuments.h"
 
 #include <QFile>
@@ -48,6 +50,7 @@ std::vector<Answer> answers() {
         {"empty_elements_31MB", [] { return hd::emptyElements(twoMessages(), 31'000'000); }},
         {"attribute_tags_9.9MB", [] { return hd::attributeTags(twoMessages(), 9'900'000); }},
         {"attribute_root_120000", [] { return hd::attributeRoot(twoMessages(), 120000); }},
+        {"attribute_root_1000000", [] { return hd::attributeRoot(twoMessages(), 1'000'000); }},
         {"entity_bomb_content", [] { return hd::entityBomb(false); }},
         {"entity_bomb_attribute", [] { return hd::entityBomb(true); }},
         {"nesting_100000", [] { return hd::nesting(100000); }},
@@ -56,6 +59,19 @@ std::vector<Answer> answers() {
          [] { return hd::commentedDoctype(hd::fullPage(), " the service's own notes "); }},
         {"doctype_comment_300_equals",
          [] { return hd::commentedDoctype(hd::fullPage(), std::string(300, '=')); }},
+        // Names a service can choose so that a table indexed by the low bits of std::hash puts
+        // them on one slot, each used again and again, against as many ordinary names.
+        {"names_colliding_4.6MB",
+         [] { return hd::namedElements(hd::fullPage(), hd::collidingNames(6000, 14), 4'600'000); }},
+        {"names_ordinary_4.6MB",
+         [] { return hd::namedElements(hd::fullPage(), hd::ordinaryNames(6000), 4'600'000); }},
+        {"prefixes_colliding_4.6MB",
+         [] {
+             return hd::declaredPrefixes(hd::fullPage(), hd::collidingNames(2000, 14), 4'600'000);
+         }},
+        {"prefixes_ordinary_4.6MB",
+         [] { return hd::declaredPrefixes(hd::fullPage(), hd::ordinaryNames(2000), 4'600'000); }},
+        {"nested_messages_31MB", [] { return hd::nestedMessages(200, 31'000'000); }},
     };
 }
 
@@ -71,26 +87,23 @@ double statusMegabytes(const char *key) {
     return -1;
 }
 
-// The check and the reader's calls, as the sign-in makes them on one parse.
+class Rows : public service::MessageRows {
+public:
+    void AddItem(const QString &text) override { benchmark::DoNotOptimize(text); }
+};
+
+// The check and the list reader, as the sign-in calls them on one parse.
 int read(const platform::ResponseBody &text) {
     const platform::XmlParseReuse oneParse;
-    platform::XmlDocument check;
-    check.loadXML(text);
-    if (check.getElementsByTagName(QStringLiteral("hash")).length() > 0)
+    const platform::MessageBoxFn box = [](const QString &, int) { return int(platform::vbOK); };
+    QString strErrorMessage;
+    if (!service::CheckAuthenticationStatus(text, strErrorMessage, box))
         return -1;
-    platform::XmlDocument document;
-    document.loadXML(text);
-    const platform::XmlNodeList messages =
-        document.getElementsByTagName(QStringLiteral("direct_message"));
-    for (int i = 0; i < messages.length() && i <= 200; ++i) {
-        for (const char *name : {"id", "text"}) {
-            const platform::XmlNodeList found =
-                messages.item(i).getElementsByTagName(QString::fromLatin1(name));
-            if (found.length() > 0 && found.item(0).childNodes().length() > 0)
-                benchmark::DoNotOptimize(found.item(0).childNodes().item(0).nodeValue());
-        }
-    }
-    return messages.length();
+    service::Module1 module;
+    Rows rows;
+    service::ReadXMLFile(
+        text, module, [&rows]() -> service::MessageRows & { return rows; }, box);
+    return module.DM_Count;
 }
 
 struct Figures {

@@ -125,7 +125,7 @@ void readingThePage(benchmark::State &state, const Context &context) {
             auto start = Clock::now();
             bool accepted = false;
             {
-                const platform::XmlParseReuse oneParse(platform::XmlParseReuse::Release::Aside);
+                const platform::XmlParseReuse oneParse;
                 accepted = form1.CheckAuthenticationStatus(response);
                 form1.ReadXMLFile(response);
             }

@@ -277,6 +277,14 @@ void printReadingTargets() {
                mb ? std::max(2.0, 10 * *mb) : 0, true, "%.1f MB");
         target(name + ": at most 20 MB kept", value(key + ".kept_MB"), 20, true, "%.1f MB");
     }
+    // Names chosen to collide cost no more than as many ordinary ones.
+    for (const char *kind : {"names", "prefixes"}) {
+        const auto colliding = value(std::string("reading.") + kind + "_colliding_4.6MB.ms");
+        const auto ordinary = value(std::string("reading.") + kind + "_ordinary_4.6MB.ms");
+        target(std::string(kind) + " colliding / ordinary, 4.6 MB: within 2 x",
+               colliding && ordinary ? std::optional<double>(*colliding / *ordinary) : std::nullopt,
+               2, true, "%.2f x");
+    }
 }
 
 void printStartUp() {

@@ -138,9 +138,8 @@ QString Form1::rejectionMessage() const {
 }
 
 void Form1::signIn() {
-    // The check and the reader read the same answer: it is parsed once, and its nodes are freed
-    // aside while the list window paints.
-    const platform::XmlParseReuse oneParse(platform::XmlParseReuse::Release::Aside);
+    // The check and the reader read the same answer: it is parsed once.
+    const platform::XmlParseReuse oneParse;
     try {
         if (ui_->username->text().isEmpty() || ui_->password->text().isEmpty()) {
             platform::MsgBox(QStringLiteral("Please specify both username & password correctly."),

@@ -13,8 +13,10 @@ constexpr qsizetype kSlice = 1 << 18;
 // Bytes parsed at a time: the parser copies what it is given into a buffer of its own, which a
 // slice at a time keeps small.
 constexpr std::size_t kByteSlice = 1 << 16;
-// What expat may allocate beyond the first MiB, in bytes per byte of text read.
-constexpr float kMaxAllocationPerByte = 8.0f;
+// What expat may allocate beyond the first MiB, in bytes per byte of text read: with what the
+// parse itself holds beside, a start tag of a million attributes peaks at some 7.5 times its
+// size; at 8 it passed 10.
+constexpr float kMaxAllocationPerByte = 6.0f;
 constexpr unsigned long long kAllocationAllowance = 1ull << 20;
 // How far entities in attribute values may expand the text, beyond the first MiB.
 constexpr float kMaxAmplification = 4.0f;

@@ -7,7 +7,6 @@
 #include "platform/xml/DocumentTree.h"
 
 #include <QByteArray>
-#include <QThreadPool>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -308,20 +307,19 @@ QString valueAsText(const std::optional<QString> &value) {
     return *value;
 }
 
-XmlParseReuse::XmlParseReuse(Release release) : release_(release) {
+XmlParseReuse::XmlParseReuse() {
     ++parseCache().scopes;
 }
 
+// The nodes go here, when the last reuse ends and no document holds them: handing them to a
+// thread of Qt's pool costs more than freeing a full page's nodes, and saves a few milliseconds
+// only after answers of many megabytes.
 XmlParseReuse::~XmlParseReuse() {
     ParseCache &cache = parseCache();
     if (--cache.scopes > 0)
         return;
     cache.body = ResponseBody();
-    std::shared_ptr<const DocumentTree> tree = std::move(cache.tree);
-    // Nothing reads a tree once its documents are gone, so the last reference may go on any
-    // thread; the nodes are never changed after the parse.
-    if (release_ == Release::Aside && tree && tree.use_count() == 1)
-        QThreadPool::globalInstance()->start([tree = std::move(tree)]() mutable { tree.reset(); });
+    cache.tree.reset();
 }
 
 } // namespace platform

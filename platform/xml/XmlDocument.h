@@ -96,18 +96,10 @@ private:
 // one answer through several document objects.
 class XmlParseReuse {
 public:
-    // Where the nodes are freed once the last reuse has ended and no document holds them: here,
-    // or aside, on a thread of Qt's pool, so that what the command shows next is not kept
-    // waiting while a long answer's nodes give their memory back.
-    enum class Release { Here, Aside };
-
-    explicit XmlParseReuse(Release release = Release::Here);
+    XmlParseReuse();
     ~XmlParseReuse();
     XmlParseReuse(const XmlParseReuse &) = delete;
     XmlParseReuse &operator=(const XmlParseReuse &) = delete;
-
-private:
-    Release release_;
 };
 
 // The text of a node value, as the readers convert it: a missing value is a failure.
