@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-// Every road that writes a line edit's text, a screen reader's included, passes its validator
+// Every way of writing a line edit's text, a screen reader's included, passes its validator
 // before the text is taken: a refused change is turned back into the text the box already had.
 class TextBoxGuard final : public QValidator {
 public:

@@ -4,14 +4,17 @@
 #include "platform/xml/NameTable.h"
 
 #include <QHashFunctions>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
 namespace platform {
 
-// Qt's seed is drawn at random when the process starts.
+// Qt's keyed hash, under a key drawn from the system's random source once per process (never 0,
+// which Qt takes for no key).
 std::size_t NameHash::operator()(std::string_view name) const {
-    return qHashBits(name.data(), name.size(), QHashSeed::globalSeed());
+    static const std::size_t key = std::size_t(QRandomGenerator::system()->generate64()) | 1;
+    return qHashBits(name.data(), name.size(), key);
 }
 
 namespace {

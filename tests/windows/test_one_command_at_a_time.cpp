@@ -64,7 +64,7 @@ QWidget &listWindow(Program &program) {
     return program.form2().get();
 }
 
-// Every road a screen reader has into a text box.
+// Every way a screen reader has into a text box.
 Intrusion writeUserName() {
     return [](Program &program) {
         QAccessibleInterface *box = accessible(program.form1(), "username");
