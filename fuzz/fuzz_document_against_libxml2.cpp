@@ -293,6 +293,23 @@ bool defaultUndeclaresPrefix(const std::string &text) {
     return false;
 }
 
+// A declaration of an entity or a notation, or an instruction, whose name holds a colon.
+bool declaredNameWithColon(const std::string &text) {
+    for (const char *keyword : {"<!ENTITY", "NDATA", "<!NOTATION", "<?"}) {
+        for (std::size_t at = text.find(keyword); at != std::string::npos;
+             at = text.find(keyword, at + 1)) {
+            std::size_t start = at + std::strlen(keyword);
+            start = text.find_first_not_of(" \t\r\n%", start);
+            if (start == std::string::npos)
+                continue;
+            const std::size_t end = text.find_first_of(" \t\r\n>'\"?", start);
+            if (text.substr(start, end - start).find(':') != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A reference to an entity whose name holds a colon, which no entity's name may.
 bool entityReferenceWithColon(const std::string &text) {
     for (std::size_t at = text.find_first_of("&%"); at != std::string::npos;
@@ -406,13 +423,16 @@ const char *oldWayWrong(const std::string &text, const QString &body,
     if (libxml2Read && !newRead && doctypeNameNotQualified(text))
         return "a document type whose name is no qualified name";
     // Namespaces in XML hold every attribute name to the form of a qualified name and allow no
-    // colon in an entity's name; libxml2 does not judge a declared attribute's name by that, and
-    // reads a reference to an undeclared entity named with a colon.
+    // colon in the name of an entity, a notation or an instruction; libxml2 does not judge a
+    // declared attribute's name by that, and reads a reference to an undeclared entity named with a
+    // colon.
     if (libxml2Read && !newRead && attributeDeclaredNotQualified(text))
         return "an attribute declared under a name that is no qualified name";
     // Nor may a declared default undeclare a prefix, any more than the attribute written.
     if (libxml2Read && !newRead && defaultUndeclaresPrefix(text))
         return "a declared default that undeclares a prefix";
+    if (libxml2Read && !newRead && declaredNameWithColon(text))
+        return "an entity, a notation or an instruction named with a colon";
     if (libxml2Read && !newRead && entityReferenceWithColon(text))
         return "a reference to an entity whose name holds a colon";
     // A namespace name is any text; libxml2 warns of one that is no URI reference, and that

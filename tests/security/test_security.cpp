@@ -4,12 +4,14 @@
 #include "platform/net/RequestSettings.h"
 #include "platform/widgets/ListBox.h"
 #include "service/AuthenticationCheck.h"
+#include "service/DestroyAnswer.h"
 #include "service/ListReader.h"
 #include "service/Module1.h"
 #include "tests/security/ProbeAccount.h"
 #include "tests/support/CanaryFiles.h"
 #include "tests/support/CollectedRows.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/HostileDocuments.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
@@ -268,6 +270,49 @@ private Q_SLOTS:
         QVERIFY(rows.texts.isEmpty());
         if (module.DM_Count != 0)
             QCOMPARE(boxes->texts(), QStringList(expected_texts::kParseFailed));
+    }
+
+    // Names chosen so that a hash anyone can compute puts them on one slot of a table, each used
+    // again and again, in a full page and in a destroy answer: read right, and within memory.
+    // Their time is the bench's to measure.
+    void chosenNamesStayBounded_data() {
+        QTest::addColumn<bool>("asPrefixes");
+        QTest::newRow("element names") << false;
+        QTest::newRow("namespace prefixes") << true;
+    }
+
+    void chosenNamesStayBounded() {
+        QFETCH(bool, asPrefixes);
+        const std::vector<std::string> names = hostile_documents::collidingNames(2000, 12);
+        const auto flooded = [&](const std::string &document) {
+            return asPrefixes ? hostile_documents::declaredPrefixes(document, names, 2'000'000)
+                              : hostile_documents::namedElements(document, names, 2'000'000);
+        };
+        const qint64 limitKiB = 10 * 2'000'000 / 1024;
+
+        const platform::ResponseBody page =
+            platform::ResponseBody::fromBytes(flooded(hostile_documents::fullPage()));
+        QVERIFY(resetPeakMemory());
+        qint64 before = memoryKiB("VmRSS");
+        service::Module1 module;
+        CollectedRows rows;
+        service::ReadXMLFile(
+            page, module, [&rows]() -> service::MessageRows & { return rows; }, boxes->fn());
+        QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the reader grew past 10 x the body");
+        QCOMPARE(module.DM_Count, std::int16_t(200));
+        QCOMPARE(rows.texts.size(), 200);
+        QCOMPARE(module.DM_IDs[199], 4801);
+        QVERIFY(boxes->boxes().empty());
+
+        testing_support::StoredMessage message;
+        message.id = 1001;
+        message.text = "Message 1001";
+        const platform::ResponseBody destroyed =
+            platform::ResponseBody::fromBytes(flooded(LocalService::messageDocument(message)));
+        QVERIFY(resetPeakMemory());
+        before = memoryKiB("VmRSS");
+        QVERIFY(service::namesMessage(destroyed, 1001));
+        QVERIFY2(memoryKiB("VmHWM") - before < limitKiB, "the check grew past 10 x the body");
     }
 
     // The password goes to the service and nowhere else: a whole session, run in a process of its
