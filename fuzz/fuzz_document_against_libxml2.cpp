@@ -257,21 +257,28 @@ bool expatTakesQualifiedName(const std::string &name, bool element) {
     return taken;
 }
 
-// An attribute list declaration naming an attribute with a colon that is no qualified name,
-// such as 'xml::x' or 'xmlns:q:'.
-bool attributeDeclaredNotQualified(const std::string &text) {
-    for (std::size_t at = text.find("<!ATTLIST"); at != std::string::npos;
-         at = text.find("<!ATTLIST", at + 1)) {
-        const std::size_t end = text.find('>', at);
-        const std::string declaration = text.substr(at, end - at);
-        std::size_t word = 0;
-        while ((word = declaration.find_first_not_of(" \t\r\n", word)) != std::string::npos) {
-            const std::size_t after = declaration.find_first_of(" \t\r\n", word);
-            const std::string name = declaration.substr(word, after - word);
-            if (name[0] != '\'' && name[0] != '"' && name.find(':') != std::string::npos &&
-                !expatTakesQualifiedName(name, false))
-                return true;
-            word = after;
+// Element type and attribute list declarations naming an element or an attribute with a colon
+// that is no qualified name, such as 'r:', 'xml::x' or 'xmlns:q:'.
+bool declaredNameNotQualified(const std::string &text) {
+    for (const char *keyword : {"<!ATTLIST", "<!ELEMENT"}) {
+        const bool attributes = std::strcmp(keyword, "<!ATTLIST") == 0;
+        for (std::size_t at = text.find(keyword); at != std::string::npos;
+             at = text.find(keyword, at + 1)) {
+            const std::size_t end = text.find('>', at);
+            const std::string declaration =
+                text.substr(at + std::strlen(keyword), end - at - std::strlen(keyword));
+            bool first = true;
+            std::size_t word = 0;
+            while ((word = declaration.find_first_not_of(" \t\r\n()|,?*+", word)) !=
+                   std::string::npos) {
+                const std::size_t after = declaration.find_first_of(" \t\r\n()|,?*+", word);
+                const std::string name = declaration.substr(word, after - word);
+                if (name[0] != '\'' && name[0] != '"' && name.find(':') != std::string::npos &&
+                    !expatTakesQualifiedName(name, first || !attributes))
+                    return true;
+                first = false;
+                word = after;
+            }
         }
     }
     return false;
@@ -426,8 +433,8 @@ const char *oldWayWrong(const std::string &text, const QString &body,
     // colon in the name of an entity, a notation or an instruction; libxml2 does not judge a
     // declared attribute's name by that, and reads a reference to an undeclared entity named with a
     // colon.
-    if (libxml2Read && !newRead && attributeDeclaredNotQualified(text))
-        return "an attribute declared under a name that is no qualified name";
+    if (libxml2Read && !newRead && declaredNameNotQualified(text))
+        return "an element or attribute declared under a name that is no qualified name";
     // Nor may a declared default undeclare a prefix, any more than the attribute written.
     if (libxml2Read && !newRead && defaultUndeclaresPrefix(text))
         return "a declared default that undeclares a prefix";
