@@ -436,7 +436,7 @@ QString fromUtf8(const std::string &text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-long statusKilobytes(const char *key) {
+[[maybe_unused]] long statusKilobytes(const char *key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -519,8 +519,8 @@ void TestDocument::namespaceNamesAreRead() {
 namespace {
 
 // The peak of resident memory a reading of `body` adds, in a child process; -1 when it fails.
-long peakKilobytesOfReading(const std::string &body,
-                            const std::function<bool(const XmlDocument &)> &read) {
+[[maybe_unused]] long peakKilobytesOfReading(const std::string &body,
+                                             const std::function<bool(const XmlDocument &)> &read) {
     const pid_t child = fork();
     if (child == 0) {
         const platform::ResponseBody received = platform::ResponseBody::fromBytes(body);
