@@ -22,6 +22,8 @@ struct StoredMessage {
     std::string idText;
     std::string sender = "alice";
     std::string recipient = "bob";
+    // Written as given; empty leaves the element out.
+    std::string createdAt = "Tue Apr 07 22:52:51 +0000 2009";
 };
 
 // What the service received, as it decoded it.

@@ -83,9 +83,10 @@ void writeMessage(std::ostringstream &out, const StoredMessage &message) {
         << "</id>\n"
         << "  <sender_id>" << userId(message.sender) << "</sender_id>\n"
         << "  <text>" << escaped(message.text) << "</text>\n"
-        << "  <recipient_id>" << userId(message.recipient) << "</recipient_id>\n"
-        << "  <created_at>Tue Apr 07 22:52:51 +0000 2009</created_at>\n"
-        << "  <sender_screen_name>" << escaped(message.sender) << "</sender_screen_name>\n"
+        << "  <recipient_id>" << userId(message.recipient) << "</recipient_id>\n";
+    if (!message.createdAt.empty())
+        out << "  <created_at>" << escaped(message.createdAt) << "</created_at>\n";
+    out << "  <sender_screen_name>" << escaped(message.sender) << "</sender_screen_name>\n"
         << "  <recipient_screen_name>" << escaped(message.recipient)
         << "</recipient_screen_name>\n";
     writeUser(out, "sender", message.sender);

@@ -7,6 +7,8 @@
 
 #include "messages/BulkDeletion.h"
 #include "messages/ListExtent.h"
+#include "messages/RowDetails.h"
+#include "messages/RowMenu.h"
 #include "platform/widgets/FormSetUp.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
@@ -27,6 +29,7 @@ Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
     platform::connectCommand(*ui_->Command3, *this, [this] { toggleSelection(); });
     platform::connectCommand(*ui_->Command4, *this,
                              [this] { deleteSelectedMessages(*this, form1_, module_); });
+    new RowMenu(*ui_->DM_List, module_, [this] { return form1_.rcvdSelected(); });
 }
 
 Form2::~Form2() = default;
@@ -41,6 +44,10 @@ QPushButton &Form2::Command4() {
 
 void Form2::AddItem(const QString &text) {
     ui_->DM_List->AddItem(text);
+}
+
+void Form2::setLastRowDetails(const service::MessageDetails &details) {
+    keepRowDetails(*ui_->DM_List, ui_->DM_List->ListCount() - 1, details, form1_.rcvdSelected());
 }
 
 void Form2::Form_Load() {

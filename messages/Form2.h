@@ -22,9 +22,9 @@ namespace Ui {
 class Form2;
 }
 
-// The message list window: one check-box row per message text, the three selection commands and
-// the bulk deletion. Unloading it empties the list and the ID table; it deletes nothing. Its owner
-// brings the login window back when it has unloaded.
+// The message list window: one check-box row per message text, the three selection commands, the
+// row menu with its copy (RowMenu), and the bulk deletion. Unloading it empties the list and the
+// ID table; it deletes nothing. Its owner brings the login window back when it has unloaded.
 class Form2 : public platform::Form, public service::MessageRows {
     Q_OBJECT
 public:
@@ -35,6 +35,7 @@ public:
     void Form_Load();
 
     void AddItem(const QString &text) override;
+    void setLastRowDetails(const service::MessageDetails &details) override;
 
     platform::ListBox &DM_List();
     QPushButton &Command4();

@@ -4,6 +4,7 @@
 #include "service/ListReader.h"
 
 #include "platform/xml/XmlDocument.h"
+#include "service/MessageDetails.h"
 #include "service/MessageId.h"
 
 #include <algorithm>
@@ -17,12 +18,13 @@ namespace {
 // What is read of each message: the value of the first child of its first descendant of each
 // of these names.
 const QStringList &namesRead() {
-    static const QStringList names{
-        QStringLiteral("id"),
-        QStringLiteral("text"),
-    };
+    static const QStringList names =
+        QStringList{QStringLiteral("id"), QStringLiteral("text")} + messageDetailNames();
     return names;
 }
+
+// The first descendants the details are read from, after the message's id and text.
+constexpr std::ptrdiff_t kFirstDetail = 2;
 
 QString firstValueText(const std::vector<platform::XmlNode> &firsts, const QString &name) {
     const platform::XmlNode &first = firsts[static_cast<std::size_t>(namesRead().indexOf(name))];
@@ -63,6 +65,8 @@ void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
             // while the list is still empty and the first ID is already stored.
             MessageRows &rows = DM_List();
             rows.AddItem(firstValueText(message, QStringLiteral("text")));
+            rows.setLastRowDetails(readMessageDetails(
+                std::vector<platform::XmlNode>(message.begin() + kFirstDetail, message.end())));
         }
     } catch (...) {
         msgBox(QStringLiteral("Error encountered while parsing the XML response."),

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "service/MessageDetails.h"
+
 #include <QString>
 
 namespace service {
@@ -11,6 +13,8 @@ namespace service {
 class MessageRows {
 public:
     virtual void AddItem(const QString &text) = 0;
+    // Who and when of the row AddItem appended last; a list that shows only texts keeps none.
+    virtual void setLastRowDetails(const MessageDetails &) {}
 
 protected:
     ~MessageRows() = default;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace demo {
 namespace {
@@ -92,6 +93,39 @@ const char *const sentBodies[] = {
     "the photos are in the shared folder, na\u00efvely named \"photos\".",
 };
 
+// The service's way of writing a time, "Tue Apr 07 22:52:51 +0000 2009", for seconds since
+// 1970 in UTC.
+std::string serviceTime(std::int64_t seconds) {
+    static const char *const days[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::int64_t dayNumber = seconds / 86400;
+    const std::int64_t ofDay = seconds % 86400;
+    // Days to a civil date (the proleptic Gregorian calendar), for dates after 1970.
+    const std::int64_t z = dayNumber + 719468;
+    const std::int64_t era = z / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const std::int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d +0000 %04d", days[dayNumber % 7],
+                  months[month - 1], int(day), int(ofDay / 3600), int(ofDay / 60 % 60),
+                  int(ofDay % 60), int(year));
+    return text;
+}
+
+// The newest message of each mailbox was sent on Sat Dec 19 2026 at 18:42:07 UTC; each one before
+// it a few hours earlier.
+std::string sentAt(int i, int hoursApart) {
+    constexpr std::int64_t newest = 1797705727;
+    return serviceTime(newest - std::int64_t{i} * hoursApart * 3600 - (i * 977) % 3600);
+}
+
 template <class T, std::size_t N> constexpr int countOf(const T (&)[N]) {
     return static_cast<int>(N);
 }
@@ -115,6 +149,7 @@ std::vector<StoredMessage> receivedMessages(const std::string &user) {
             message.text += pick(longTails, i / longEvery);
         message.sender = pick(senders, i);
         message.recipient = user;
+        message.createdAt = sentAt(i, 5);
         messages.push_back(std::move(message));
     }
     return messages;
@@ -130,6 +165,7 @@ std::vector<StoredMessage> sentMessages(const std::string &user) {
         message.text = std::string(pick(sentOpeners, i)) + pick(sentBodies, i);
         message.sender = user;
         message.recipient = pick(senders, i * 3);
+        message.createdAt = sentAt(i, 31);
         messages.push_back(std::move(message));
     }
     return messages;

@@ -93,7 +93,11 @@ public:
         if (actionName != toggleAction() || !isValid())
             return;
         // The row's own check mark refuses what the command gate does not admit.
-        list_->setSelected(row(), !list_->Selected(row()));
+        const bool before = list_->Selected(row());
+        list_->setSelected(row(), !before);
+        // A mark the user changed starts the next Shift+Space range, as Space's would.
+        if (list_->Selected(row()) != before)
+            list_->setCheckRangeStart(row());
     }
 
 private:

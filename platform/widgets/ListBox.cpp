@@ -6,10 +6,12 @@
 #include "platform/widgets/AccessibleListBox.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListRowDelegate.h"
+#include "platform/widgets/ListRowRoles.h"
 
 #include <QAccessible>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyle>
 
 #include <algorithm>
@@ -54,6 +56,18 @@ private:
     const ListBox &list_;
 };
 
+// What a screen reader reads after the row's text and its check mark: who and when, then how
+// the work on it stands or ended.
+QString rowDescription(const QListWidgetItem &row) {
+    QStringList parts;
+    for (const int role : {RowSummaryRole, RowOutcomeRole}) {
+        const QString part = row.data(role).toString();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(". "));
+}
+
 } // namespace
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelegate(this)) {
@@ -73,6 +87,11 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelega
         return true;
     }();
     Q_UNUSED(accessible)
+    // A range starts from a row of this filling of the list, never from a row of an earlier one.
+    const auto forgetRangeStart = [this] { checkRange_.reset(); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, forgetRangeStart);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, forgetRangeStart);
+    connect(model(), &QAbstractItemModel::modelReset, this, forgetRangeStart);
 }
 
 void ListBox::AddItem(const QString &text) {
@@ -109,7 +128,7 @@ void ListBox::markRowDone(int row) {
     struck.setStrikeOut(true);
     it->setFont(struck);
     it->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-    setRowDescription(row, QStringLiteral("Deleted"));
+    setRowPart(row, RowOutcomeRole, QStringLiteral("Deleted"));
 }
 
 void ListBox::markRowFailed(int row) {
@@ -117,7 +136,20 @@ void ListBox::markRowFailed(int row) {
     if (it == nullptr)
         return;
     it->setIcon(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this));
-    setRowDescription(row, QStringLiteral("Not deleted"));
+    setRowPart(row, RowOutcomeRole, QStringLiteral("Not deleted"));
+}
+
+void ListBox::setRowSummary(int row, const QString &summary) {
+    setRowPart(row, RowSummaryRole, summary);
+}
+
+void ListBox::setRowPart(int row, int role, const QString &part) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    const QScopedValueRollback<bool> kept(sizeKept_, true);
+    it->setData(role, part);
+    setRowDescription(row, rowDescription(*it));
 }
 
 void ListBox::setRowDescription(int row, const QString &description) {
@@ -125,8 +157,21 @@ void ListBox::setRowDescription(int row, const QString &description) {
         it->setData(Qt::AccessibleDescriptionRole, description);
 }
 
+void ListBox::setOwnerData(int row, int role, const QVariant &value) {
+    QListWidgetItem *it = item(row);
+    if (it == nullptr)
+        return;
+    const QScopedValueRollback<bool> kept(sizeKept_, true);
+    it->setData(role, value);
+}
+
+bool ListBox::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    return checkRange_.edit(*this, index, event,
+                            [&] { return QListWidget::edit(index, trigger, event); });
+}
+
 void ListBox::markRowStopping(int row) {
-    setRowDescription(row, QStringLiteral("Stopping after this message"));
+    setRowPart(row, RowOutcomeRole, QStringLiteral("Stopping after this message"));
 }
 
 void ListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,

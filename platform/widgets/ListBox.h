@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/widgets/CheckRange.h"
+
 #include <QListWidget>
 
 namespace platform {
@@ -13,7 +15,8 @@ class ListRowDelegate;
 // with a horizontal extent: every row is `extent` pixels wide (at least as wide as the list), so
 // scrolling sideways reveals its text up to the extent; text beyond it is cut with an ellipsis.
 // Rows are one line high, a line break inside a text showing as a mark, and each row's tool tip
-// holds its text, as much of it as the screen holds.
+// holds its summary line and its text, as much of them as the screen holds. Shift+click and
+// Shift+Space set a range of check marks (CheckRange).
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -34,13 +37,27 @@ public:
     void markRowFailed(int row);
     // The work stops once this row's step has ended.
     void markRowStopping(int row);
-    // The row's accessible description: every change is announced to a screen reader.
+    // The row's accessible description: every change is announced to a screen reader. The
+    // summary and the marks above compose it; this sets it whole.
     void setRowDescription(int row, const QString &description);
+
+    // One line about the row, shown first in its tool tip and its description.
+    void setRowSummary(int row, const QString &summary);
+
+    // Keeps `value` on the row under one of the owner's roles (FirstOwnerRole on); nothing on
+    // screen changes.
+    void setOwnerData(int row, int role, const QVariant &value);
+
+    // Where the next Shift+click or Shift+Space range starts, as if the user had just changed
+    // that row's mark. Filling or emptying the list forgets it.
+    void setCheckRangeStart(int row) { checkRange_.setStart(row); }
 
     int horizontalExtent() const { return extent_; }
     void setHorizontalExtent(int pixels);
 
 protected:
+    using QListWidget::edit;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void updateGeometries() override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
@@ -48,8 +65,10 @@ protected:
 private:
     void announceRowChanges(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                             const QList<int> &roles);
+    void setRowPart(int row, int role, const QString &part);
 
     ListRowDelegate *rows_;
+    CheckRange checkRange_;
     int extent_ = 0;
     // Set while a row changes only in ways that keep its size.
     bool sizeKept_ = false;

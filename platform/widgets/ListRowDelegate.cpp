@@ -3,6 +3,7 @@
 
 #include "platform/widgets/ListRowDelegate.h"
 
+#include "platform/widgets/ListRowRoles.h"
 #include "platform/widgets/ListRowText.h"
 
 #include <QAbstractItemView>
@@ -69,8 +70,11 @@ bool ListRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     // The width Qt's own labels wrap long text to, unless the screen is narrower.
     const int lineWidth = std::min(80 * metrics.horizontalAdvance(QLatin1Char('x')), room.width());
     const int maxLines = std::max(1, room.height() / metrics.lineSpacing());
-    const QString tip =
-        toolTipText(index.data(Qt::DisplayRole).toString(), tipFont, lineWidth, maxLines);
+    QString text = index.data(Qt::DisplayRole).toString();
+    const QString summary = index.data(RowSummaryRole).toString();
+    if (!summary.isEmpty())
+        text = oneLineText(summary) + QLatin1Char('\n') + text;
+    const QString tip = toolTipText(text, tipFont, lineWidth, maxLines);
     // The tip stays while the pointer is over its row.
     QToolTip::showText(event->globalPos(), tip, view->viewport(), view->visualRect(index));
     event->setAccepted(!tip.isEmpty());

@@ -8,8 +8,8 @@
 namespace platform {
 
 // Draws each row of a ListBox one line high and as wide as the list's scroll width, and shows the
-// row's text as its tool tip, as much of it as the screen holds. The row's stored text is never
-// changed.
+// row's summary line and then its text as its tool tip, as much of it as the screen holds. The
+// row's stored text is never changed.
 class ListRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -149,6 +149,12 @@ bool XmlNode::isElement() const {
     return (*tree_)[index_].kind == Kind::Element;
 }
 
+bool XmlNode::contains(const XmlNode &node) const {
+    if (isNull() || node.isNull() || tree_ != node.tree_ || !isElement())
+        return false;
+    return node.index_ > index_ && node.index_ < (*tree_)[index_].second;
+}
+
 int XmlNodeList::length() const {
     return search_ ? search_->count() : 0;
 }

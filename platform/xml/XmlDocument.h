@@ -34,6 +34,8 @@ public:
     // Character data of a text, CDATA, comment or processing-instruction node with references
     // resolved; no value (nullopt) for an element or an entity reference.
     std::optional<QString> nodeValue() const;
+    // Whether `node` is one of this node's descendants; never for a missing node.
+    bool contains(const XmlNode &node) const;
 
 private:
     bool isElement() const;

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -53,6 +55,18 @@ inline QString notDeleted(int failed, int selected) {
                           "your twitter account.")
         .arg(failed)
         .arg(selected);
+}
+
+// The time the local service gives a message unless told otherwise.
+inline const QDateTime kServiceTime(QDate(2009, 4, 7), QTime(22, 52, 51), Qt::UTC);
+
+// The line a row's tool tip and description start with: "From @name" (or "To @name"), then the
+// time in the user's own short format and time zone.
+inline QString rowSummary(const QString &name, const QDateTime &sentAt = kServiceTime,
+                          bool received = true) {
+    return (received ? QStringLiteral("From @") : QStringLiteral("To @")) + name +
+           QStringLiteral(", ") +
+           QLocale::system().toString(sentAt.toLocalTime(), QLocale::ShortFormat);
 }
 
 } // namespace expected_texts

@@ -190,9 +190,10 @@ private Q_SLOTS:
         QVERIFY(atEachDelete[1].rows == std::vector<Drawn>({o, d, o, o, o, o}));
         QVERIFY(atTheFailureBox == std::vector<Drawn>({o, d, f, o, o, o}));
         QVERIFY(atEachDelete[2].rows == std::vector<Drawn>({o, d, f, o, o, o}));
+        const QString about = rowSummary(QStringLiteral("alice"));
         QCOMPARE(atEachDelete[2].descriptions,
-                 QStringList({QString(), QStringLiteral("Deleted"), QStringLiteral("Not deleted"),
-                              QString(), QString(), QString()}));
+                 QStringList({about, about + QStringLiteral(". Deleted"),
+                              about + QStringLiteral(". Not deleted"), about, about, about}));
         QStringList texts;
         for (const std::string &text : kTexts)
             texts << QString::fromStdString(text);

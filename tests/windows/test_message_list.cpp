@@ -547,7 +547,9 @@ private Q_SLOTS:
             .replace(QLatin1Char('\r'), QLatin1Char('\n'))
             .replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         const QStringList tipLines = shown.toPlainText().split(QLatin1Char('\n'));
-        qsizetype next = 0;
+        // Who and when come first, on a line of their own.
+        QCOMPARE(tipLines.value(0), expected_texts::rowSummary(QStringLiteral("alice")));
+        qsizetype next = 1;
         for (const QString &line : expected.split(QLatin1Char('\n'))) {
             QVERIFY(next < tipLines.size());
             QString joined = tipLines.at(next++);
@@ -564,9 +566,9 @@ private Q_SLOTS:
         QVERIFY(tip->wordWrap());
         QVERIFY2(tip->width() <= 100 * metrics.horizontalAdvance(QLatin1Char('x')),
                  qPrintable(QString::number(tip->width())));
-        // Lines the sender ended stay whole when they fit.
+        // Lines the sender ended stay whole when they fit, below the line of who and when.
         const int lines =
-            (tip->contentsRect().height() - 2 * tip->margin()) / metrics.lineSpacing();
+            (tip->contentsRect().height() - 2 * tip->margin()) / metrics.lineSpacing() - 1;
         QVERIFY2(lines >= minLines && lines <= maxLines, qPrintable(QString::number(lines)));
         QVERIFY(tip->heightForWidth(tip->width()) <= tip->height());
         QVERIFY(list.screen()->geometry().contains(tip->frameGeometry()));
@@ -618,6 +620,10 @@ private Q_SLOTS:
         QTextDocument shown;
         shown.setHtml(tip->text());
         QString plain = shown.toPlainText();
+        const QString about =
+            expected_texts::rowSummary(QStringLiteral("alice")) + QLatin1Char('\n');
+        QVERIFY(plain.startsWith(about));
+        plain.remove(0, about.size());
         QCOMPARE(plain.endsWith(QChar(0x2026)), cut);
         if (cut) {
             plain.chop(1);

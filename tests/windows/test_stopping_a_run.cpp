@@ -179,7 +179,8 @@ private Q_SLOTS:
         click(form2(), "Command4");
 
         QCOMPARE(sentWhenAsked, std::size_t(3));
-        QCOMPARE(markWhenAsked, QStringLiteral("Stopping after this message"));
+        QCOMPARE(markWhenAsked, rowSummary(QStringLiteral("alice")) +
+                                    QStringLiteral(". Stopping after this message"));
         QCOMPARE(markAfterASecondAsk, markWhenAsked);
         QCOMPARE(deletes(), std::vector<std::string>(
                                 {destroyTarget(11), destroyTarget(22), destroyTarget(33)}));

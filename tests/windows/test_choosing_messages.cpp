@@ -1,0 +1,766 @@
+// SPDX-FileCopyrightText: 2026 corbisk
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "messages/MessageTime.h"
+#include "platform/widgets/ListBox.h"
+#include "service/Module1.h"
+#include "tests/support/ExpectedTexts.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WindowDriver.h"
+#include "tools/DemoMailbox.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+
+#include <functional>
+
+// Choosing many messages quickly: Shift+click and Shift+Space ranges, the row menu (all from one
+// person, this row and all below, a copy of the checked messages), Ctrl+C, and who and when in
+// each row's tool tip and description. All of it changes only check marks or the clipboard, and
+// nothing of it acts during a command or on a hidden window.
+
+using namespace expected_texts;
+using namespace window_driver;
+using testing_support::LocalService;
+using testing_support::MessageBoxRecorder;
+using testing_support::StoredMessage;
+
+namespace {
+
+// Twelve messages from three people, mixed as a mailbox mixes them.
+const char *const kSenders[] = {"ann", "ben",  "ann", "cleo", "ben",  "ann",
+                                "ann", "cleo", "ben", "ann",  "cleo", "ann"};
+
+std::vector<StoredMessage> twelveFromThree() {
+    std::vector<StoredMessage> messages;
+    for (int i = 0; i < 12; ++i) {
+        StoredMessage message = dm(100 + i, "message " + std::to_string(i));
+        message.sender = kSenders[i];
+        message.recipient = "alice";
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+// The check marks as a string, "x" for a checked row: "x..x".
+QString marksOf(const platform::ListBox &list) {
+    QString marks;
+    for (int i = 0; i < list.ListCount(); ++i)
+        marks += list.Selected(i) ? QLatin1Char('x') : QLatin1Char('.');
+    return marks;
+}
+
+void setMarks(platform::ListBox &list, const QString &marks) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        list.setSelected(i, marks.at(i) == QLatin1Char('x'));
+}
+
+QPoint checkBoxOf(platform::ListBox &list, int row) {
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualItemRect(list.item(row));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list.item(row)->text();
+    return list.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+        .center();
+}
+
+QPoint textOf(platform::ListBox &list, int row) {
+    return {list.viewport()->width() / 2, list.visualItemRect(list.item(row)).center().y()};
+}
+
+// The row menu on screen, if one is.
+QMenu *shownMenu() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        if (menu && menu->isVisible() && menu->objectName() == QStringLiteral("rowMenu"))
+            return menu;
+    }
+    return nullptr;
+}
+
+QAction *entry(QMenu &menu, const char *name) {
+    return menu.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// The menu's entries as a screen reader reads them.
+QStringList entriesOf(QMenu &menu) {
+    QStringList texts;
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&menu);
+    for (int i = 0; read && i < read->childCount(); ++i) {
+        if (read->child(i)->role() != QAccessible::Separator)
+            texts << read->child(i)->text(QAccessible::Name);
+    }
+    return texts;
+}
+
+void closeMenus() {
+    while (QMenu *menu = shownMenu())
+        menu->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The tool tip on screen, if one is.
+QLabel *shownToolTip() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return qobject_cast<QLabel *>(window);
+    }
+    return nullptr;
+}
+
+QString sheetTime(const QDateTime &time) {
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+const QString kClipboardBefore = QStringLiteral("on the clipboard before");
+
+} // namespace
+
+class TestChoosingMessages : public QObject, private ProgramFixture {
+    Q_OBJECT
+
+    Form2 &form2() { return program->form2().get(); }
+    platform::ListBox &list() { return form2().DM_List(); }
+
+    void signInTo(std::vector<StoredMessage> received, std::vector<StoredMessage> sent = {},
+                  bool sentMailbox = false, const LocalService::Options &options = {}) {
+        start(std::move(received), std::move(sent), options);
+        chooseMailbox(*program, sentMailbox);
+        signIn(*program);
+        QVERIFY(QTest::qWaitForWindowActive(&form2()));
+        list().setCurrentRow(0);
+        service->clearRequests();
+        boxes->clear();
+    }
+
+    // One step a person takes: "click 3", "shift-click 5", "shift-click-text 5", "space 2",
+    // "shift-space 7", or a menu entry on a row, "checkParty 4" or "uncheckBelow 9".
+    void act(const QString &step) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QString what = words.at(0);
+        const int row = words.at(1).toInt();
+        platform::ListBox &rows = list();
+        if (what == QStringLiteral("click") || what == QStringLiteral("shift-click")) {
+            QTest::mouseClick(rows.viewport(), Qt::LeftButton,
+                              what == QStringLiteral("click") ? Qt::NoModifier : Qt::ShiftModifier,
+                              checkBoxOf(rows, row));
+        } else if (what == QStringLiteral("shift-click-text")) {
+            QTest::mouseClick(rows.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              textOf(rows, row));
+        } else if (what == QStringLiteral("space") || what == QStringLiteral("shift-space")) {
+            rows.setCurrentRow(row);
+            QTest::keyClick(&rows, Qt::Key_Space,
+                            what == QStringLiteral("space") ? Qt::NoModifier : Qt::ShiftModifier);
+        } else {
+            rows.setCurrentRow(row);
+            QTest::keyClick(&rows, Qt::Key_Menu);
+            QMenu *menu = shownMenu();
+            QVERIFY2(menu, qPrintable(step));
+            QAction *action = entry(*menu, what.toLatin1().constData());
+            QVERIFY2(action, qPrintable(step));
+            action->trigger();
+            closeMenus();
+        }
+    }
+
+    // What an intrusion found right after it acted.
+    struct Seen {
+        QString marks;
+        QString clipboard;
+        bool menuOpened = false;
+        bool looked = false;
+    } seen;
+    QPointer<QAction> preparedEntry;
+    QPointer<QMenu> preparedMenu;
+
+    static constexpr std::chrono::milliseconds kAnswerDelay{250};
+    static constexpr int kIntoTheWaitMs = 60;
+    inline static const QString kMarksBefore = QStringLiteral(".x.x........");
+
+    // Each way into the marks and the clipboard; "entry" names an entry of a menu opened before.
+    void addIntrusions() {
+        QTest::addColumn<QString>("intrusion");
+        for (const char *step :
+             {"click 5", "shift-click 8", "shift-click-text 8", "space 6", "shift-space 9",
+              "Menu key", "Shift+F10", "right click", "Ctrl+C", "entry checkParty",
+              "entry uncheckParty", "entry checkBelow", "entry uncheckBelow", "entry copyChecked"})
+            QTest::newRow(step) << QString::fromLatin1(step);
+    }
+
+    void prepare(const QString &intrusion) {
+        if (!intrusion.startsWith(QStringLiteral("entry ")))
+            return;
+        list().setCurrentRow(1);
+        QTest::keyClick(&list(), Qt::Key_Menu);
+        preparedMenu = shownMenu();
+        QVERIFY(preparedMenu);
+        preparedEntry = entry(*preparedMenu, intrusion.mid(6).toLatin1().constData());
+        QVERIFY(preparedEntry);
+    }
+
+    void intrudeAndLook(const QString &intrusion) {
+        platform::ListBox &rows = list();
+        if (intrusion == QStringLiteral("Menu key")) {
+            QTest::keyClick(&rows, Qt::Key_Menu);
+        } else if (intrusion == QStringLiteral("Shift+F10")) {
+            QTest::keyClick(&rows, Qt::Key_F10, Qt::ShiftModifier);
+        } else if (intrusion == QStringLiteral("right click")) {
+            // As the desktop delivers it, past any input the wait lets through.
+            QContextMenuEvent request(QContextMenuEvent::Mouse, textOf(rows, 2),
+                                      rows.viewport()->mapToGlobal(textOf(rows, 2)));
+            QCoreApplication::sendEvent(rows.viewport(), &request);
+        } else if (intrusion == QStringLiteral("Ctrl+C")) {
+            QTest::keyClick(&rows, Qt::Key_C, Qt::ControlModifier);
+        } else if (intrusion.startsWith(QStringLiteral("entry "))) {
+            if (preparedEntry)
+                preparedEntry->trigger();
+        } else {
+            act(intrusion);
+        }
+        seen.marks = marksOf(rows);
+        seen.clipboard = QGuiApplication::clipboard()->text();
+        QMenu *menu = shownMenu();
+        seen.menuOpened = menu != nullptr && menu != preparedMenu;
+        seen.looked = true;
+    }
+
+    // Rows 1 and 3 checked, a slow service; the Delete button's confirmation answered Yes.
+    void startTheSlowRun(const QString &intrusion) {
+        LocalService::Options options;
+        options.delay = kAnswerDelay;
+        signInTo(twelveFromThree(), {}, false, options);
+        setMarks(list(), kMarksBefore);
+        prepare(intrusion);
+        boxes->answerNext(platform::vbYes);
+    }
+
+    void expectNothingChanged() {
+        QVERIFY(seen.looked);
+        QCOMPARE(seen.marks, kMarksBefore);
+        QCOMPARE(seen.clipboard, kClipboardBefore);
+        QVERIFY(!seen.menuOpened);
+        std::vector<std::string> deletes;
+        for (const auto &request : service->requests())
+            deletes.push_back(request.method + " " + request.target);
+        QCOMPARE(deletes, std::vector<std::string>({"DELETE /direct_messages/destroy/101.xml",
+                                                    "DELETE /direct_messages/destroy/103.xml"}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QTRY_VERIFY(!program->form2().isLoaded());
+    }
+
+private Q_SLOTS:
+    void init() {
+        seen = Seen();
+        QGuiApplication::clipboard()->setText(kClipboardBefore);
+    }
+
+    void cleanup() {
+        closeMenus();
+        QToolTip::hideText();
+        stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void stepsSetTheMarks_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("marks");
+        const auto steps = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *step : list)
+                out << QString::fromLatin1(step);
+            return out;
+        };
+        // Senders: ann ben ann cleo ben ann ann cleo ben ann cleo ann
+        QTest::newRow("a click checks one row") << steps({"click 2"}) << "..x.........";
+        QTest::newRow("shift-click down from the last click")
+            << steps({"click 2", "shift-click 6"}) << "..xxxxx.....";
+        QTest::newRow("shift-click up from the last click")
+            << steps({"click 8", "shift-click 5"}) << ".....xxxx...";
+        QTest::newRow("shift-click on the text, not the box")
+            << steps({"click 1", "shift-click-text 4"}) << ".xxxx.......";
+        QTest::newRow("shift-click with no start checks only its row")
+            << steps({"shift-click 4"}) << "....x.......";
+        QTest::newRow("a range unchecks when its row is unchecked")
+            << steps({"click 0", "shift-click 11", "click 3", "shift-click 8"}) << "xxx......xxx";
+        QTest::newRow("the next range starts at the last range's row")
+            << steps({"click 1", "shift-click 3", "shift-click 6"}) << ".xxxxxx.....";
+        QTest::newRow("shift-space from a space")
+            << steps({"space 3", "shift-space 7"}) << "...xxxxx....";
+        QTest::newRow("shift-space from a click")
+            << steps({"click 10", "shift-space 9"}) << ".........xx.";
+        QTest::newRow("shift-space with no start checks only its row")
+            << steps({"shift-space 5"}) << ".....x......";
+        QTest::newRow("check all from one person") << steps({"checkParty 2"}) << "x.x..xx..x.x";
+        QTest::newRow("check all from two people")
+            << steps({"checkParty 3", "checkParty 1"}) << ".x.xx..xx.x.";
+        QTest::newRow("uncheck all from one person")
+            << steps({"checkBelow 0", "uncheckParty 4"}) << "x.xx.xxx.xxx";
+        QTest::newRow("check this and all below") << steps({"checkBelow 7"}) << ".......xxxxx";
+        QTest::newRow("uncheck this and all below")
+            << steps({"checkParty 0", "uncheckBelow 6"}) << "x.x..x......";
+        QTest::newRow("a range starts from a menu's row")
+            << steps({"checkBelow 9", "shift-click 6"}) << "......xxxxxx";
+    }
+
+    void stepsSetTheMarks() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, marks);
+        signInTo(twelveFromThree());
+        for (const QString &step : steps)
+            act(step);
+        QCOMPARE(marksOf(list()), marks);
+        QVERIFY(service->requests().empty());
+        QVERIFY(boxes->texts().isEmpty());
+        QCOMPARE(program->module1().DM_IDs[0], 100);
+        QCOMPARE(list().item(3)->text(), QStringLiteral("message 3"));
+    }
+
+    // A range never starts from a row of an earlier list.
+    void aNewListForgetsTheRangesStart() {
+        signInTo(twelveFromThree());
+        act(QStringLiteral("click 2"));
+        form2().close();
+        QTRY_VERIFY(!program->form2().isLoaded());
+        signIn(*program);
+        QVERIFY(QTest::qWaitForWindowActive(&form2()));
+        act(QStringLiteral("shift-click 6"));
+        QCOMPARE(marksOf(list()), QStringLiteral("......x....."));
+        // Rows appended to a list start it afresh too.
+        act(QStringLiteral("click 8"));
+        form2().AddItem(QStringLiteral("one more"));
+        act(QStringLiteral("shift-click 10"));
+        QCOMPARE(marksOf(list()), QStringLiteral("......x.x.x.."));
+    }
+
+    void menuOpensOnTheRowFromMouseAndKeys_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("right click") << QStringLiteral("right click");
+        QTest::newRow("Menu key") << QStringLiteral("Menu");
+        QTest::newRow("Shift+F10") << QStringLiteral("Shift+F10");
+    }
+
+    void menuOpensOnTheRowFromMouseAndKeys() {
+        QFETCH(QString, how);
+        signInTo(twelveFromThree());
+        list().setCurrentRow(3);
+        const QRect row = list().visualItemRect(list().item(3));
+        if (how == QStringLiteral("right click")) {
+            // Through the window, as the desktop delivers it: the press brings the menu.
+            list().setCurrentRow(0);
+            QTest::mouseClick(form2().windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              list().viewport()->mapTo(&form2(), textOf(list(), 3)));
+        } else if (how == QStringLiteral("Menu")) {
+            QTest::keyClick(&list(), Qt::Key_Menu);
+        } else {
+            QTest::keyClick(&list(), Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QMenu *menu = shownMenu();
+        QVERIFY(menu);
+        QCOMPARE(entriesOf(*menu), QStringList({QStringLiteral("Check all from @cleo"),
+                                                QStringLiteral("Uncheck all from @cleo"),
+                                                QStringLiteral("Check this and all below"),
+                                                QStringLiteral("Uncheck this and all below"),
+                                                QStringLiteral("Copy checked messages")}));
+        // Beside its row, on the list.
+        const QRect placed = menu->geometry();
+        const QRect rowOnScreen(list().viewport()->mapToGlobal(row.topLeft()), row.size());
+        QVERIFY2(
+            std::abs(placed.top() - rowOnScreen.bottom()) <= row.height(),
+            qPrintable(
+                QStringLiteral("menu at %1, row at %2").arg(placed.top()).arg(rowOnScreen.top())));
+        // Nothing is checked, so there is nothing to copy yet.
+        QVERIFY(!entry(*menu, "copyChecked")->isEnabled());
+        QVERIFY(entry(*menu, "checkParty")->isEnabled());
+    }
+
+    // Two key presses check every message from one person, and a screen reader reads the menu.
+    void sixtyOfTwoHundredFromOnePersonInTwoKeys() {
+        std::vector<StoredMessage> page;
+        for (int i = 0; i < 200; ++i) {
+            StoredMessage message = dm(5000 + i, "note " + std::to_string(i));
+            message.sender = i % 10 < 3 ? "maria" : "sender" + std::to_string(i % 7);
+            page.push_back(message);
+        }
+        signInTo(page);
+        list().setCurrentRow(42);
+        QTest::keyClick(&list(), Qt::Key_Menu);
+        QMenu *menu = shownMenu();
+        QVERIFY(menu);
+        QVERIFY(menu->hasFocus() || QApplication::activePopupWidget() == menu);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::PopupMenu);
+        QCOMPARE(read->childCount(), 7); // five entries, two separators
+        QCOMPARE(read->child(0)->text(QAccessible::Name), QStringLiteral("Check all from @maria"));
+        QCOMPARE(read->child(0)->role(), QAccessible::MenuItem);
+        QTest::keyClick(menu, Qt::Key_C);
+        QTRY_VERIFY(!shownMenu());
+
+        int checked = 0;
+        for (int i = 0; i < 200; ++i) {
+            QCOMPARE(list().Selected(i), i % 10 < 3);
+            checked += list().Selected(i) ? 1 : 0;
+        }
+        QCOMPARE(checked, 60);
+        QVERIFY(service->requests().empty());
+    }
+
+    // A screen reader presses an entry with the menu open: the entry acts and the menu goes.
+    void aScreenReadersPressActsAndClosesTheMenu() {
+        signInTo(twelveFromThree());
+        list().setCurrentRow(3);
+        QTest::keyClick(&list(), Qt::Key_Menu);
+        QMenu *menu = shownMenu();
+        QVERIFY(menu);
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(menu)->child(0);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Check all from @cleo"));
+        QVERIFY(item->actionInterface());
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!shownMenu());
+        QCOMPARE(marksOf(list()), QStringLiteral("...x...x..x."));
+    }
+
+    // A screen reader's toggle starts a range as Space does.
+    void aScreenReadersToggleStartsARange() {
+        signInTo(twelveFromThree());
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(&list())->child(2);
+        QVERIFY(row && row->actionInterface());
+        row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        act(QStringLiteral("shift-space 5"));
+        QCOMPARE(marksOf(list()), QStringLiteral("..xxxx......"));
+    }
+
+    void menuNamesTheOtherParty_data() {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList rest{QStringLiteral("Check this and all below"),
+                               QStringLiteral("Uncheck this and all below"),
+                               QStringLiteral("Copy checked messages")};
+        QTest::newRow("received: the sender")
+            << false << QStringLiteral("ann")
+            << QStringList{QStringLiteral("Check all from @ann"),
+                           QStringLiteral("Uncheck all from @ann")} +
+                   rest;
+        QTest::newRow("sent: the recipient") << true << QStringLiteral("ann")
+                                             << QStringList{QStringLiteral("Check all to @ann"),
+                                                            QStringLiteral("Uncheck all to @ann")} +
+                                                    rest;
+        QTest::newRow("an ampersand stays one")
+            << false << QStringLiteral("tom&jerry")
+            << QStringList{QStringLiteral("Check all from @tom&jerry"),
+                           QStringLiteral("Uncheck all from @tom&jerry")} +
+                   rest;
+        QTest::newRow("a long name is cut")
+            << false << QString(300, QLatin1Char('n'))
+            << QStringList{QStringLiteral("Check all from @") + QString(64, QLatin1Char('n')) +
+                               QChar(0x2026),
+                           QStringLiteral("Uncheck all from @") + QString(64, QLatin1Char('n')) +
+                               QChar(0x2026)} +
+                   rest;
+        QTest::newRow("nobody named: no entries for a person") << false << QString() << rest;
+    }
+
+    void menuNamesTheOtherParty() {
+        QFETCH(bool, sent);
+        QFETCH(QString, name);
+        QFETCH(QStringList, entries);
+        std::vector<StoredMessage> messages;
+        for (int i = 0; i < 3; ++i) {
+            StoredMessage message = dm(300 + i, "m" + std::to_string(i));
+            message.sender = sent ? "alice" : name.toStdString();
+            message.recipient = sent ? name.toStdString() : "alice";
+            messages.push_back(message);
+        }
+        StoredMessage other = dm(399, "other");
+        other.sender = "zed";
+        other.recipient = "zed";
+        messages.push_back(other);
+        if (sent)
+            signInTo({}, messages, true);
+        else
+            signInTo(messages);
+        list().setCurrentRow(1);
+        QTest::keyClick(&list(), Qt::Key_Menu);
+        QMenu *menu = shownMenu();
+        QVERIFY(menu);
+        QCOMPARE(entriesOf(*menu), entries);
+        if (QAction *check = entry(*menu, "checkParty")) {
+            check->trigger();
+            QCOMPARE(marksOf(list()), QStringLiteral("xxx."));
+        }
+    }
+
+    void copyOfTheCheckedMessages_data() {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("csv");
+        const QString when = sheetTime(kServiceTime);
+        const QByteArray whenCsv = when.toUtf8();
+        QTest::newRow("received")
+            << false
+            << QStringLiteral("Time\tFrom\tID\tText\n") + when +
+                   QStringLiteral("\tann\t201\ttab\\there\n") + when +
+                   QStringLiteral("\tben\t203\tsay \"hi\", then \\\\n is not a break\\\\n\n") +
+                   when + QStringLiteral("\tann\t204\tline one\\nline two\\nthree\\nfour\n") +
+                   when + QStringLiteral("\tcleo\t205\tcake \U0001F382 & caf\u00e9\n") + when +
+                   QStringLiteral("\tann\t206\t=HYPERLINK(\"x\")\n")
+            << QByteArray("Time,From,ID,Text\r\n" + whenCsv + ",ann,201,tab\there\r\n" + whenCsv +
+                          ",ben,203,\"say \"\"hi\"\", then \\n is not a break\\n\"\r\n" + whenCsv +
+                          ",ann,204,\"line one\nline two\r\nthree\rfour\"\r\n" + whenCsv +
+                          ",cleo,205,cake \xF0\x9F\x8E\x82 & caf\xC3\xA9\r\n" + whenCsv +
+                          ",ann,206,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
+        QTest::newRow("sent")
+            << true
+            << QStringLiteral("Time\tTo\tID\tText\n") + when +
+                   QStringLiteral("\tann\t201\ttab\\there\n") + when +
+                   QStringLiteral("\tben\t203\tsay \"hi\", then \\\\n is not a break\\\\n\n") +
+                   when + QStringLiteral("\tann\t204\tline one\\nline two\\nthree\\nfour\n") +
+                   when + QStringLiteral("\tcleo\t205\tcake \U0001F382 & caf\u00e9\n") + when +
+                   QStringLiteral("\tann\t206\t=HYPERLINK(\"x\")\n")
+            << QByteArray("Time,To,ID,Text\r\n" + whenCsv + ",ann,201,tab\there\r\n" + whenCsv +
+                          ",ben,203,\"say \"\"hi\"\", then \\n is not a break\\n\"\r\n" + whenCsv +
+                          ",ann,204,\"line one\nline two\r\nthree\rfour\"\r\n" + whenCsv +
+                          ",cleo,205,cake \xF0\x9F\x8E\x82 & caf\xC3\xA9\r\n" + whenCsv +
+                          ",ann,206,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
+    }
+
+    // What lands on the clipboard, from Ctrl+C and from the menu, for an editor and for a
+    // spreadsheet: every message on its own line, in its own columns, whatever its text holds.
+    void copyOfTheCheckedMessages() {
+        QFETCH(bool, sent);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, csv);
+        const std::vector<std::pair<const char *, std::string>> page{
+            {"ann", "tab\there"},
+            {"cleo", "not checked"},
+            {"ben", "say \"hi\", then \\n is not a break\\n"},
+            {"ann", "line one\nline two\r\nthree\rfour"},
+            {"cleo", "cake \U0001F382 & caf\u00e9"},
+            {"ann", "=HYPERLINK(\"x\")"},
+        };
+        std::vector<StoredMessage> messages;
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            StoredMessage message = dm(std::int64_t(201 + i), page[i].second);
+            message.sender = sent ? "alice" : page[i].first;
+            message.recipient = sent ? page[i].first : "alice";
+            messages.push_back(message);
+        }
+        if (sent)
+            signInTo({}, messages, true);
+        else
+            signInTo(messages);
+        // The document writes a CR as it is, which a reader takes for a line feed: put it back.
+        list().item(3)->setText(QString::fromStdString(page[3].second));
+        setMarks(list(), QStringLiteral("x.xxxx"));
+
+        for (const bool byMenu : {false, true}) {
+            QGuiApplication::clipboard()->setText(kClipboardBefore);
+            list().setCurrentRow(1);
+            if (byMenu) {
+                QTest::keyClick(&list(), Qt::Key_Menu);
+                QMenu *menu = shownMenu();
+                QVERIFY(menu);
+                QAction *copy = entry(*menu, "copyChecked");
+                QVERIFY(copy->isEnabled());
+                copy->trigger();
+                closeMenus();
+            } else {
+                QTest::keyClick(&list(), Qt::Key_C, Qt::ControlModifier);
+            }
+            const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+            QVERIFY(copied);
+            QCOMPARE(copied->text(), text);
+            QCOMPARE(copied->data(QStringLiteral("text/csv")), csv);
+        }
+        QCOMPARE(marksOf(list()), QStringLiteral("x.xxxx"));
+        QVERIFY(service->requests().empty());
+    }
+
+    // With nothing checked, Ctrl+C copies the current row's text, as a list always did.
+    void copyWithNothingCheckedTakesTheCurrentRow() {
+        signInTo(twelveFromThree());
+        list().setCurrentRow(4);
+        QTest::keyClick(&list(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("message 4"));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/csv")));
+    }
+
+    void timesAsTheServiceWritesThem_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QDateTime>("time"); // invalid: no time
+        const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+        };
+        QTest::newRow("UTC") << QStringLiteral("Tue Apr 07 22:52:51 +0000 2009")
+                             << utc(2009, 4, 7, 22, 52, 51);
+        QTest::newRow("east of UTC")
+            << QStringLiteral("Wed Apr 08 04:22:51 +0530 2009") << utc(2009, 4, 7, 22, 52, 51);
+        QTest::newRow("west of UTC, the day before")
+            << QStringLiteral("Mon Dec 31 23:30:00 -0800 2007") << utc(2008, 1, 1, 7, 30, 0);
+        QTest::newRow("a leap day")
+            << QStringLiteral("Fri Feb 29 12:00:00 +0000 2008") << utc(2008, 2, 29, 12, 0, 0);
+        QTest::newRow("the wrong day of the week")
+            << QStringLiteral("Wed Apr 07 22:52:51 +0000 2009") << QDateTime();
+        QTest::newRow("no offset") << QStringLiteral("Tue Apr 07 22:52:51 2009") << QDateTime();
+        QTest::newRow("another format") << QStringLiteral("2009-04-07T22:52:51Z") << QDateTime();
+        QTest::newRow("no such month")
+            << QStringLiteral("Tue Foo 07 22:52:51 +0000 2009") << QDateTime();
+        QTest::newRow("no such day")
+            << QStringLiteral("Thu Apr 31 22:52:51 +0000 2009") << QDateTime();
+        QTest::newRow("no such hour")
+            << QStringLiteral("Tue Apr 07 24:52:51 +0000 2009") << QDateTime();
+        QTest::newRow("no such offset")
+            << QStringLiteral("Tue Apr 07 22:52:51 +2400 2009") << QDateTime();
+        QTest::newRow("two blanks")
+            << QStringLiteral("Tue Apr  07 22:52:51 +0000 2009") << QDateTime();
+        QTest::newRow("empty") << QString() << QDateTime();
+    }
+
+    void timesAsTheServiceWritesThem() {
+        QFETCH(QString, written);
+        QFETCH(QDateTime, time);
+        const std::optional<QDateTime> parsed = parseServiceTime(written);
+        QCOMPARE(parsed.has_value(), time.isValid());
+        if (parsed)
+            QCOMPARE(parsed->toUTC(), time);
+    }
+
+    void whoAndWhenInTheTipAndTheDescription_data() {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("summary");
+        const QString written = QStringLiteral("Tue Apr 07 22:52:51 +0000 2009");
+        const QString shown =
+            QLocale::system().toString(kServiceTime.toLocalTime(), QLocale::ShortFormat);
+        QTest::newRow("received") << false << QStringLiteral("ann") << written
+                                  << rowSummary(QStringLiteral("ann"));
+        QTest::newRow("sent") << true << QStringLiteral("ben") << written
+                              << rowSummary(QStringLiteral("ben"), kServiceTime, false);
+        QTest::newRow("received, no time")
+            << false << QStringLiteral("ann") << QString() << QStringLiteral("From @ann");
+        QTest::newRow("sent, no time")
+            << true << QStringLiteral("ben") << QString() << QStringLiteral("To @ben");
+        QTest::newRow("received, a malformed time")
+            << false << QStringLiteral("ann") << QStringLiteral("yesterday at noon")
+            << QStringLiteral("From @ann, yesterday at noon");
+        QTest::newRow("sent, a malformed time")
+            << true << QStringLiteral("ben") << QStringLiteral("Tue Apr 07 22:52:51 2009")
+            << QStringLiteral("To @ben, Tue Apr 07 22:52:51 2009");
+        QTest::newRow("nobody named") << false << QString() << written << shown;
+        QTest::newRow("neither") << true << QString() << QString() << QString();
+    }
+
+    void whoAndWhenInTheTipAndTheDescription() {
+        QFETCH(bool, sent);
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QFETCH(QString, summary);
+        StoredMessage message = dm(77, "the text");
+        message.sender = sent ? "alice" : name.toStdString();
+        message.recipient = sent ? name.toStdString() : "alice";
+        message.createdAt = written.toStdString();
+        StoredMessage next = dm(78, "next");
+        if (sent)
+            signInTo({}, {message, next}, true);
+        else
+            signInTo({message, next});
+
+        const QPoint at = textOf(list(), 0);
+        QHelpEvent hover(QEvent::ToolTip, at, list().viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list().viewport(), &hover);
+        QLabel *tip = shownToolTip();
+        QVERIFY(tip);
+        QTextDocument shownTip;
+        shownTip.setHtml(tip->text());
+        const QString expectedTip =
+            summary.isEmpty() ? QStringLiteral("the text") : summary + QStringLiteral("\nthe text");
+        QCOMPARE(shownTip.toPlainText(), expectedTip);
+
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(&list());
+        QAccessibleInterface *row = rows->child(0);
+        QCOMPARE(row->text(QAccessible::Name), QStringLiteral("the text"));
+        QCOMPARE(row->text(QAccessible::Description), summary);
+        // During a run the outcome follows.
+        list().markRowDone(0);
+        QCOMPARE(row->text(QAccessible::Description), summary.isEmpty()
+                                                          ? QStringLiteral("Deleted")
+                                                          : summary + QStringLiteral(". Deleted"));
+        QCOMPARE(list().item(0)->text(), QStringLiteral("the text"));
+    }
+
+    // The demo's messages carry times as the service writes them, newest first.
+    void theDemoMailboxesHaveTheirTimes() {
+        for (const auto &mailbox : {demo::receivedMessages("demo"), demo::sentMessages("demo")}) {
+            QDateTime later;
+            for (const StoredMessage &message : mailbox) {
+                const std::optional<QDateTime> time =
+                    parseServiceTime(QString::fromStdString(message.createdAt));
+                QVERIFY2(time, message.createdAt.c_str());
+                QVERIFY(!later.isValid() || *time < later);
+                later = *time;
+            }
+        }
+    }
+
+    void nothingChangesWhileADeletionWaits_data() { addIntrusions(); }
+
+    void nothingChangesWhileADeletionWaits() {
+        QFETCH(QString, intrusion);
+        startTheSlowRun(intrusion);
+        QTimer::singleShot(kIntoTheWaitMs, this, [&] { intrudeAndLook(intrusion); });
+        control<QPushButton>(form2(), "Command4")->click();
+        expectNothingChanged();
+    }
+
+    void nothingChangesWhileTheConfirmationIsOpen_data() { addIntrusions(); }
+
+    void nothingChangesWhileTheConfirmationIsOpen() {
+        QFETCH(QString, intrusion);
+        startTheSlowRun(intrusion);
+        bool first = true;
+        boxes->onShown([&](const MessageBoxRecorder::Box &) {
+            if (std::exchange(first, false))
+                intrudeAndLook(intrusion);
+        });
+        control<QPushButton>(form2(), "Command4")->click();
+        expectNothingChanged();
+    }
+
+    void aHiddenListTakesNoAction_data() { addIntrusions(); }
+
+    void aHiddenListTakesNoAction() {
+        QFETCH(QString, intrusion);
+        signInTo(twelveFromThree());
+        setMarks(list(), kMarksBefore);
+        prepare(intrusion);
+        form2().hide();
+        intrudeAndLook(intrusion);
+        QCOMPARE(seen.marks, kMarksBefore);
+        QCOMPARE(seen.clipboard, kClipboardBefore);
+        QVERIFY(!seen.menuOpened);
+        QVERIFY(service->requests().empty());
+        QVERIFY(boxes->texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChoosingMessages)
+#include "test_choosing_messages.moc"
