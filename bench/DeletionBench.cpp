@@ -33,7 +33,7 @@ constexpr int kPage = 200;
 DeletionFigures programDeletion(ServiceProcess &service, int rows) {
     service.fill(kPage);
     const platform::RequestSettingsScope scope;
-    platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
+    platform::requestSettings().extraCaFile = loopbackCertificate().certFile().toStdString();
     testing_support::MessageBoxRecorder boxes;
     DeletionFigures figures;
     {
@@ -138,7 +138,7 @@ double deleteWithRequestObject(const PeerTarget &target, const std::vector<std::
 
 DeletionFigures layerDeletion(ServiceProcess &service, Peer peer, int rows) {
     const platform::RequestSettingsScope scope;
-    platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
+    platform::requestSettings().extraCaFile = loopbackCertificate().certFile().toStdString();
     return peerDeletion(service, peer, rows);
 }
 

@@ -53,7 +53,7 @@ struct FullPage {
         : service(std::make_unique<ServiceProcess>(context, 0)) {
         service->fill(kPage);
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile().toStdString();
         platform::XmlHttpRequest request;
         request.open(QStringLiteral("GET"),
                      service->root() + QStringLiteral("/direct_messages.xml?count=200"), false,
@@ -171,7 +171,7 @@ void listRequest(benchmark::State &state, const Context &context) {
         target.caFile = loopbackCertificate().certFile().toStdString();
         LibcurlSession libcurl(target);
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile().toStdString();
         const QString url = service.root() + QStringLiteral("/direct_messages.xml?count=200");
         std::vector<double> program, peer;
         for (auto _ : state) {
@@ -206,7 +206,7 @@ void warmSignIn(benchmark::State &state, const Context &context) {
     try {
         ServiceProcess &service = *fullPage(context).service;
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile().toStdString();
         testing_support::MessageBoxRecorder boxes;
         Program program(service.root());
         program.start();

@@ -94,7 +94,7 @@ int runSoakCycles(const Context &context) {
     };
     try {
         const platform::RequestSettingsScope scope;
-        platform::requestSettings().extraCaFile = loopbackCertificate().certFile();
+        platform::requestSettings().extraCaFile = loopbackCertificate().certFile().toStdString();
         ServiceProcess service(context, 0);
         testing_support::MessageBoxRecorder boxes;
         Program program(service.root());

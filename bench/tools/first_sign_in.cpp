@@ -82,7 +82,7 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory/icon.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
     if (argc == 3)
-        platform::requestSettings().extraCaFile = QString::fromLocal8Bit(argv[2]);
+        platform::requestSettings().extraCaFile = argv[2];
 
     Program program(QString::fromLocal8Bit(argv[1]));
     struct SignIn {

@@ -3,16 +3,16 @@
 
 #pragma once
 
-#include <QString>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
 // How requests behave beyond what the program asks of them. The program uses the defaults;
 // tests shorten the time-outs and trust a certificate they made, benchmarks switch reuse off.
+// The request object hands them to the transport whole, so they hold no Qt type.
 struct RequestSettings {
     std::chrono::milliseconds connectTimeout{30000};
     // A transfer that receives no byte for this long fails.
@@ -22,8 +22,9 @@ struct RequestSettings {
     // An answer whose body (or whose headers) grow past this fails as no response. A full page
     // of 200 messages with their user objects is under 1 MB.
     std::size_t bodyLimit = std::size_t(32) << 20;
-    // Extra certificate authority file to trust (PEM); empty means the system's store only.
-    QString extraCaFile;
+    // Extra certificate authority file to trust (PEM), its name in the local encoding; empty
+    // means the system's store only.
+    std::string extraCaFile;
     // Share connections, DNS answers and TLS sessions across request objects.
     bool reuseConnections = true;
 };

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include <chrono>
-#include <cstddef>
+#include "platform/net/RequestSettings.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,12 +17,7 @@ struct TransferRequest {
     std::string url;
     std::string user;
     std::string password;
-    std::string extraCaFile;
-    std::chrono::milliseconds connectTimeout{0};
-    std::chrono::milliseconds stallTimeout{0};
-    std::chrono::milliseconds totalTimeout{0};
-    std::size_t bodyLimit = 0;
-    bool reuseConnections = true;
+    RequestSettings settings;
 };
 
 struct TransferResult {

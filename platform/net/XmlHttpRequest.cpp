@@ -32,18 +32,12 @@ void XmlHttpRequest::open(const QString &method, const QString &url, bool async,
     if (method.isEmpty())
         throw Failure("a request needs a method");
 
-    const RequestSettings &settings = requestSettings();
     TransferRequest &transfer = impl_->transfer;
     transfer.method = method.toStdString();
     transfer.url = url.toStdString();
     transfer.user = user.toStdString();
     transfer.password = password.toStdString();
-    transfer.extraCaFile = settings.extraCaFile.toLocal8Bit().toStdString();
-    transfer.connectTimeout = settings.connectTimeout;
-    transfer.stallTimeout = settings.stallTimeout;
-    transfer.totalTimeout = settings.totalTimeout;
-    transfer.bodyLimit = settings.bodyLimit;
-    transfer.reuseConnections = settings.reuseConnections;
+    transfer.settings = requestSettings();
     impl_->result = {};
     impl_->opened = true;
 }

@@ -458,7 +458,7 @@ private Q_SLOTS:
                                           QStringLiteral("IP:127.0.0.1"));
         if (!certificate.isValid())
             QSKIP("openssl could not make the test certificate");
-        platform::requestSettings().extraCaFile = certificate.certFile();
+        platform::requestSettings().extraCaFile = certificate.certFile().toStdString();
         LocalService::Options options;
         options.certFile = certificate.certFile().toStdString();
         options.keyFile = certificate.keyFile().toStdString();

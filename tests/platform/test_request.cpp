@@ -598,7 +598,7 @@ void TestRequest::https() {
     QVERIFY(service.isListening());
     QVERIFY(service.root().rfind("https://", 0) == 0);
     if (trusted)
-        platform::requestSettings().extraCaFile = made.certFile();
+        platform::requestSettings().extraCaFile = made.certFile().toStdString();
 
     if (!works) {
         QVERIFY_THROWS_EXCEPTION(Failure, fetch(kGet, service.root() + kListPath));
@@ -633,7 +633,7 @@ void TestRequest::tlsSessionsAreResumed() {
         QSKIP("openssl could not make the test certificates");
     const TestCertificate &loopback = certificate(QStringLiteral("loopback"));
     platform::requestSettings().reuseConnections = reuse;
-    platform::requestSettings().extraCaFile = loopback.certFile();
+    platform::requestSettings().extraCaFile = loopback.certFile().toStdString();
     LocalService::Options options;
     options.certFile = loopback.certFile().toStdString();
     options.keyFile = loopback.keyFile().toStdString();
@@ -720,7 +720,7 @@ void TestRequest::changedSettingsHoldFromTheNextRequest() {
         QSKIP("openssl could not make the test certificates");
     const TestCertificate &loopback = certificate(QStringLiteral("loopback"));
     platform::RequestSettings &settings = platform::requestSettings();
-    settings.extraCaFile = loopback.certFile();
+    settings.extraCaFile = loopback.certFile().toStdString();
     LocalService::Options options;
     options.certFile = loopback.certFile().toStdString();
     options.keyFile = loopback.keyFile().toStdString();

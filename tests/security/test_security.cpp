@@ -123,7 +123,7 @@ private Q_SLOTS:
         service->setReceived({dm(11, "one")});
         QVERIFY(service->root().rfind("https://", 0) == 0);
         if (trusted)
-            platform::requestSettings().extraCaFile = made.certFile();
+            platform::requestSettings().extraCaFile = made.certFile().toStdString();
         startProgram();
 
         signIn(*program);

@@ -253,29 +253,33 @@ bool CurlTransport::configureRequest(CURL *easy, const TransferRequest &transfer
     // With the hashed directory there is no bundle file: the tests' extra certificate, if any, is
     // the only file, and the directory still holds the system's trust. Without the directory the
     // bundle stays, and the extra certificate takes its place, which only tests ask for.
-    if (all || held->extraCaFile != transfer.extraCaFile) {
+    if (all || held->settings.extraCaFile != transfer.settings.extraCaFile) {
         if (!certificateDirectory_.empty()) {
-            const char *file =
-                transfer.extraCaFile.empty() ? nullptr : transfer.extraCaFile.c_str();
+            const char *file = transfer.settings.extraCaFile.empty()
+                                   ? nullptr
+                                   : transfer.settings.extraCaFile.c_str();
             ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, file) == CURLE_OK;
             ok &= curl_easy_setopt(easy, CURLOPT_CAPATH, certificateDirectory_.c_str()) == CURLE_OK;
-        } else if (!transfer.extraCaFile.empty()) {
-            ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.extraCaFile.c_str()) == CURLE_OK;
+        } else if (!transfer.settings.extraCaFile.empty()) {
+            ok &= curl_easy_setopt(easy, CURLOPT_CAINFO, transfer.settings.extraCaFile.c_str()) ==
+                  CURLE_OK;
         } else if (held != nullptr) {
             // Back to the bundle libcurl was built with: only a reset restores it.
             return false;
         }
     }
 
-    if (all || held->connectTimeout != transfer.connectTimeout)
+    if (all || held->settings.connectTimeout != transfer.settings.connectTimeout)
         ok &= curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                               static_cast<long>(transfer.connectTimeout.count())) == CURLE_OK;
-    if (all || held->totalTimeout != transfer.totalTimeout)
-        ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                               static_cast<long>(transfer.totalTimeout.count())) == CURLE_OK;
-    if (all || held->bodyLimit != transfer.bodyLimit)
+                               static_cast<long>(transfer.settings.connectTimeout.count())) ==
+              CURLE_OK;
+    if (all || held->settings.totalTimeout != transfer.settings.totalTimeout)
+        ok &=
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                             static_cast<long>(transfer.settings.totalTimeout.count())) == CURLE_OK;
+    if (all || held->settings.bodyLimit != transfer.settings.bodyLimit)
         ok &= curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                               static_cast<curl_off_t>(transfer.bodyLimit)) == CURLE_OK;
+                               static_cast<curl_off_t>(transfer.settings.bodyLimit)) == CURLE_OK;
     return ok;
 }
 
@@ -297,16 +301,16 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     }
     // Without reuse nothing carries over, TLS sessions included: a handle of its own.
     EasyHandle ownHandle;
-    if (!transfer.reuseConnections)
+    if (!transfer.settings.reuseConnections)
         ownHandle.reset(curl_easy_init());
-    CURL *easy = transfer.reuseConnections ? easy_.get() : ownHandle.get();
+    CURL *easy = transfer.settings.reuseConnections ? easy_.get() : ownHandle.get();
     CURLM *multi = multi_.get();
     if (easy == nullptr) {
         result.error = "the request object could not be created";
         return result;
     }
     Exchange &exchange = *exchange_;
-    exchange.start(transfer.bodyLimit, transfer.stallTimeout);
+    exchange.start(transfer.settings.bodyLimit, transfer.settings.stallTimeout);
     inFlight_ = &exchange;
     struct EndOfExchange {
         Exchange *&inFlight;
@@ -317,18 +321,12 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     bool ready = kept && easyConfigured_ && configureRequest(easy, transfer, &held_);
     if (!ready) {
         curl_easy_reset(easy);
-        ready = configureHandle(easy, transfer.reuseConnections) &&
+        ready = configureHandle(easy, transfer.settings.reuseConnections) &&
                 configureRequest(easy, transfer, nullptr);
     }
     if (kept) {
         easyConfigured_ = ready;
-        held_.method = transfer.method;
-        held_.user = transfer.user;
-        held_.password = transfer.password;
-        held_.extraCaFile = transfer.extraCaFile;
-        held_.connectTimeout = transfer.connectTimeout;
-        held_.totalTimeout = transfer.totalTimeout;
-        held_.bodyLimit = transfer.bodyLimit;
+        held_ = transfer;
     }
     if (!ready || curl_multi_add_handle(multi, easy) != CURLM_OK) {
         result.error = "the request could not be opened";
