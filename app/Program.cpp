@@ -7,7 +7,7 @@
 #include "platform/widgets/FirstFrame.h"
 #include "platform/widgets/FixedWindow.h"
 #include "platform/widgets/MessageBox.h"
-#include "platform/widgets/RequestWait.h"
+#include "platform/widgets/WindowKeepAlive.h"
 
 template <class F> F *Program::returningToLogin(F *window) {
     QObject::connect(window, &platform::Form::unloaded, &form1_,
@@ -23,7 +23,7 @@ Program::Program(const QString &serviceRoot)
     // The icon and logo sit in a static library: without a reference the linker drops them.
     Q_INIT_RESOURCE(resources);
     // While a request waits, the windows repaint and nothing of the program's can act.
-    platform::RequestWait::install();
+    platform::WindowKeepAlive::install();
     form1_.setMessageRows([this]() -> service::MessageRows & { return form2_.get(); });
     QObject::connect(&form1_, &Form1::signedIn, &form1_,
                      [this] { platform::showCentred(form2_.get()); });

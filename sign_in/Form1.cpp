@@ -5,10 +5,10 @@
 
 #include "ui_Form1.h"
 
-#include "platform/widgets/ClassicFonts.h"
 #include "platform/widgets/FormSetUp.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/TextBreaks.h"
 #include "platform/xml/XmlDocument.h"
 #include "service/AuthenticationCheck.h"

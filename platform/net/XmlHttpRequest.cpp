@@ -4,7 +4,7 @@
 #include "platform/net/XmlHttpRequest.h"
 
 #include "platform/net/RequestLog.h"
-#include "platform/net/RequestWaiting.h"
+#include "platform/net/RequestWaitHook.h"
 #include "platform/net/TransportLoader.h"
 
 #include <QByteArray>
@@ -53,7 +53,7 @@ void XmlHttpRequest::send() {
                    std::chrono::steady_clock::now() - started);
         return Failure(reason);
     };
-    const std::unique_ptr<RequestWaiting> waiting = startRequestWaiting();
+    const std::unique_ptr<RequestWaitHook> waiting = startRequestWaitHook();
     TransferResult result;
     try {
         result = transport().perform(transfer, [&waiting] {

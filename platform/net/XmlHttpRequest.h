@@ -17,7 +17,7 @@ namespace platform {
 // Failure only when no complete response arrived (no resolve, refused or broken connection, TLS
 // failure, a body cut short or over the size limit, a time-out). Credentials go to the transport
 // as Basic user and password; they are never written anywhere else. Redirects are not followed.
-// While send() waits, it runs the wait that the windows installed (RequestWaiting).
+// While send() waits, it runs the wait that the windows installed (RequestWaitHook).
 class XmlHttpRequest {
 public:
     XmlHttpRequest();

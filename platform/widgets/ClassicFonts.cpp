@@ -3,27 +3,12 @@
 
 #include "platform/widgets/ClassicFonts.h"
 
-#include <QLineEdit>
-#include <QProxyStyle>
+#include <QFont>
+#include <QVariant>
 #include <QWidget>
 
 namespace platform {
 namespace {
-
-class PasswordCharacterStyle : public QProxyStyle {
-public:
-    explicit PasswordCharacterStyle(QChar mask) : mask_(mask) {}
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return mask_.unicode();
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-private:
-    QChar mask_;
-};
 
 void applyPointSize(QWidget &widget) {
     const QVariant size = widget.property("pointSizeF");
@@ -41,13 +26,6 @@ void applyPointSizes(QWidget &root) {
     const auto children = root.findChildren<QWidget *>();
     for (QWidget *child : children)
         applyPointSize(*child);
-}
-
-void setPasswordCharacter(QLineEdit &box, QChar mask) {
-    auto *style = new PasswordCharacterStyle(mask);
-    style->setParent(&box);
-    box.setStyle(style);
-    box.setEchoMode(QLineEdit::Password);
 }
 
 } // namespace platform

@@ -3,7 +3,7 @@
 
 #include "demo/LocalService.h"
 #include "platform/net/RequestSettings.h"
-#include "platform/net/RequestWaiting.h"
+#include "platform/net/RequestWaitHook.h"
 #include "platform/net/XmlHttpRequest.h"
 #include "tests/support/TestCertificate.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 // The request object alone, with no windows: a wait that runs the event loop, as the windows'
 // own does, so that timers fire while a request waits.
-struct EventLoopWait final : platform::RequestWaiting {
+struct EventLoopWait final : platform::RequestWaitHook {
     void keepAlive() override { QCoreApplication::processEvents(); }
 };
 
@@ -130,7 +130,7 @@ private:
 };
 
 void TestRequest::initTestCase() {
-    platform::setRequestWaiting([] { return std::make_unique<EventLoopWait>(); });
+    platform::setRequestWaitHook([] { return std::make_unique<EventLoopWait>(); });
     certificates_[QStringLiteral("loopback")] = std::make_unique<TestCertificate>(
         QStringLiteral("/CN=127.0.0.1"), QStringLiteral("IP:127.0.0.1"));
     certificates_[QStringLiteral("otherHost")] = std::make_unique<TestCertificate>(

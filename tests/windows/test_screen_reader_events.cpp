@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/ClassicFonts.h"
 #include "platform/widgets/CommandGate.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/ReadOnlyText.h"
 
 #include <QAccessible>

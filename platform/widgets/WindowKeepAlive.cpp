@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/RequestWait.h"
+#include "platform/widgets/WindowKeepAlive.h"
 
 #include "platform/widgets/StopRequest.h"
 
@@ -58,18 +58,18 @@ bool isUserInput(const QEvent &event) {
 
 } // namespace
 
-RequestWait::~RequestWait() {
+WindowKeepAlive::~WindowKeepAlive() {
     if (active_ && QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->removeEventFilter(this);
     if (cursorSet_)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void RequestWait::install() {
-    setRequestWaiting([] { return std::make_unique<RequestWait>(); });
+void WindowKeepAlive::install() {
+    setRequestWaitHook([] { return std::make_unique<WindowKeepAlive>(); });
 }
 
-void RequestWait::keepAlive() {
+void WindowKeepAlive::keepAlive() {
     QCoreApplication *application = QCoreApplication::instance();
     if (application == nullptr)
         return;
@@ -84,7 +84,7 @@ void RequestWait::keepAlive() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool RequestWait::eventFilter(QObject *watched, QEvent *event) {
+bool WindowKeepAlive::eventFilter(QObject *watched, QEvent *event) {
     if (!isUserInput(*event))
         return false;
     // Refused all the same: a stop is taken once the request has been answered.

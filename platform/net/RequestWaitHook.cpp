@@ -1,25 +1,25 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/net/RequestWaiting.h"
+#include "platform/net/RequestWaitHook.h"
 
 #include <utility>
 
 namespace platform {
 namespace {
 
-RequestWaitingFactory &factory() {
-    static RequestWaitingFactory installed;
+RequestWaitHookFactory &factory() {
+    static RequestWaitHookFactory installed;
     return installed;
 }
 
 } // namespace
 
-void setRequestWaiting(RequestWaitingFactory make) {
+void setRequestWaitHook(RequestWaitHookFactory make) {
     factory() = std::move(make);
 }
 
-std::unique_ptr<RequestWaiting> startRequestWaiting() {
+std::unique_ptr<RequestWaitHook> startRequestWaitHook() {
     return factory() ? factory()() : nullptr;
 }
 

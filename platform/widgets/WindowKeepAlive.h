@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "platform/net/RequestWaiting.h"
+#include "platform/net/RequestWaitHook.h"
 #include "platform/widgets/CommandGate.h"
 
 #include <QObject>
@@ -15,12 +15,12 @@ namespace platform {
 // events are dropped. It takes effect at the first keepAlive() and ends with the object; for its
 // whole life the command gate knows the running command waits, so that what the event loop lets
 // in (a screen reader's action, a timer, a queued call) can start nothing and change nothing.
-class RequestWait final : public QObject, public RequestWaiting {
+class WindowKeepAlive final : public QObject, public RequestWaitHook {
 public:
-    RequestWait() = default;
-    ~RequestWait() override;
-    RequestWait(const RequestWait &) = delete;
-    RequestWait &operator=(const RequestWait &) = delete;
+    WindowKeepAlive() = default;
+    ~WindowKeepAlive() override;
+    WindowKeepAlive(const WindowKeepAlive &) = delete;
+    WindowKeepAlive &operator=(const WindowKeepAlive &) = delete;
 
     void keepAlive() override;
 
