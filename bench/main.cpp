@@ -3,8 +3,9 @@
 //
 // The benchmarks, run by scripts/bench.sh. Besides Google Benchmark's own flags it takes
 // --out-dir=DIR (the sweep's CSV), --soak-cycles=N and --soak-messages=N (and --soak-child, with
-// which it runs only the soak's cycles, for the soak benchmark). It exits with 1 when a
-// target is missed or a figure could not be taken, a figure left out by a filter included.
+// which it runs only the soak's cycles, for the soak benchmark). It exits with 1 when a guard
+// fails (a figure already reached regressed past its limit) or a figure could not be taken, a
+// figure left out by a filter included; a goal not reached yet fails nothing.
 #include "bench/Benchmarks.h"
 
 #include <QApplication>

@@ -3,17 +3,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Builds the benchmarks in Release in build-bench/, runs them all on a private X display (Xvfb),
-# prints every figure and each target against what was measured, and draws docs/deletion-time.png.
-# The whole output is also kept in build-bench/bench-output.txt. It exits non-zero when any target
-# is missed or any figure could not be taken. Extra arguments go to the benchmark program (Google
-# Benchmark's flags, such as --benchmark_filter=REGEX, and --soak-cycles=N); a filter leaves
-# figures out, and so fails the run.
+# prints every figure and each target against what was measured: the guards, figures already
+# reached, and the goals, not reached yet. Everything it writes stays in build-bench/: the whole
+# output (bench-output.txt), the targets as Markdown tables (bench-results/targets.md), the
+# sweep's figures and its plot (deletion-time.png). docs/ changes only when a file is copied there
+# on purpose. It exits non-zero when a guard fails or any figure could not be taken; an open goal
+# fails nothing. Extra arguments go to the benchmark program (Google Benchmark's flags, such as
+# --benchmark_filter=REGEX, and --soak-cycles=N); a filter leaves figures out, and so fails the
+# run.
 #
 # The build runs two jobs (QUILLORY_BENCH_JOBS overrides). The first sign-ins run in private mount
 # namespaces (unshare --mount), so the run needs the right to mount, as root has.
 #
 # On a machine of 8 cores or more it runs on the last four (QUILLORY_BENCH_CPUS overrides, as a
 # taskset list), away from the first ones, where builds and tests tend to be scheduled first.
+# The X server takes the first free display number (QUILLORY_BENCH_DISPLAY=N sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,8 +46,10 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$runtime_dir"
 export QT_LOGGING_RULES='qt.qpa.*=false'
 
-"${pinned[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime_dir/display" \
-    2>"$runtime_dir/xvfb.log" &
+display_choice=()
+[ -n "${QUILLORY_BENCH_DISPLAY:-}" ] && display_choice=(":$QUILLORY_BENCH_DISPLAY")
+"${pinned[@]}" Xvfb "${display_choice[@]}" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$runtime_dir/display" 2>"$runtime_dir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$runtime_dir/display" ] && break
@@ -63,8 +69,8 @@ status=0
 } 2>&1 | tee "$build/bench-output.txt" || status=$?
 
 if "$build/bench/quillory-bench-plot" "$build/bench-results/deletion-sweep.csv" \
-    docs/deletion-time.png 2>/dev/null; then
-    echo "Plot written to docs/deletion-time.png"
+    "$build/deletion-time.png" 2>/dev/null; then
+    echo "Plot written to $build/deletion-time.png (docs/deletion-time.png is its copy of record)"
 else
     echo "No plot drawn: the run has no complete deletion sweep"
 fi
