@@ -34,12 +34,12 @@ struct Answer {
 };
 
 std::string twoMessages() {
-    std::vector<testing_support::StoredMessage> messages(2);
+    std::vector<demo::StoredMessage> messages(2);
     messages[0].id = 11;
     messages[0].text = "one";
     messages[1].id = 22;
     messages[1].text = "two";
-    return testing_support::LocalService::listDocument(messages);
+    return demo::LocalService::listDocument(messages);
 }
 
 std::vector<Answer> answers() {

@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-namespace testing_support {
+namespace demo {
 
 std::optional<BasicCredentials> decodeBasicAuthorization(const std::string &value) {
     const QByteArray header = QByteArray::fromStdString(value).trimmed();
@@ -24,4 +24,4 @@ std::optional<BasicCredentials> decodeBasicAuthorization(const std::string &valu
                             decoded.mid(colon + 1).toStdString()};
 }
 
-} // namespace testing_support
+} // namespace demo

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace testing_support {
+namespace demo {
 
 struct BasicCredentials {
     std::string user;
@@ -17,4 +17,4 @@ struct BasicCredentials {
 // Basic credentials.
 std::optional<BasicCredentials> decodeBasicAuthorization(const std::string &value);
 
-} // namespace testing_support
+} // namespace demo

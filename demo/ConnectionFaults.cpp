@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testing_support {
+namespace demo {
 namespace {
 
 int portOf(const sockaddr_storage &address) {
@@ -51,4 +51,4 @@ void resetConnection(int socket) {
     (void)::connect(socket, &unspecified, sizeof unspecified);
 }
 
-} // namespace testing_support
+} // namespace demo

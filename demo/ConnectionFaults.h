@@ -7,7 +7,7 @@
 
 // The socket tricks the local service plays on its own connections to stand for a broken
 // network. cpp-httplib hands a handler no socket, so they find it among the process's descriptors.
-namespace testing_support {
+namespace demo {
 
 // The service's ends of its open connections on `localPort`, optionally only the one from
 // `remotePort`.
@@ -16,4 +16,4 @@ std::vector<int> serviceSockets(int localPort, int remotePort = -1);
 // Ends the connection at once with a reset; the descriptor stays valid for its owner to close.
 void resetConnection(int socket);
 
-} // namespace testing_support
+} // namespace demo

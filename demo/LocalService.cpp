@@ -26,7 +26,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace testing_support {
+namespace demo {
 
 namespace {
 
@@ -470,4 +470,4 @@ std::vector<StoredMessage> numberedMessages(int count, std::int64_t first) {
     return messages;
 }
 
-} // namespace testing_support
+} // namespace demo

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support {
+namespace demo {
 
 // One direct message held by the service. `idText`, when set, is written in the documents in place
 // of the decimal id (to serve leading zeros or a non-number).
@@ -145,4 +145,4 @@ ScriptedResponse answer(int status, std::string body,
 // Messages with ids first, first+1, ... and texts "Message <id>".
 std::vector<StoredMessage> numberedMessages(int count, std::int64_t first = 1000);
 
-} // namespace testing_support
+} // namespace demo

@@ -7,7 +7,7 @@
 #include <sstream>
 
 // The documents the local service sends, in the service's own format.
-namespace testing_support {
+namespace demo {
 namespace {
 
 std::string escaped(const std::string &text) {
@@ -117,4 +117,4 @@ std::string LocalService::messageDocument(const StoredMessage &message) {
     return out.str();
 }
 
-} // namespace testing_support
+} // namespace demo

@@ -5,7 +5,7 @@
 
 #include <openssl/ssl.h>
 
-namespace testing_support {
+namespace demo {
 namespace {
 
 // Where a context keeps the counter that counts its handshakes.
@@ -43,4 +43,4 @@ void TlsHandshakeCounter::onInfo(const SSL *ssl, int where, int) {
                                                   : counter->counts_.full);
 }
 
-} // namespace testing_support
+} // namespace demo

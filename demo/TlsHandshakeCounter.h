@@ -9,7 +9,7 @@
 struct ssl_ctx_st;
 struct ssl_st;
 
-namespace testing_support {
+namespace demo {
 
 // Counts the handshakes a TLS server context completes: full ones, and those that resumed an
 // earlier session.
@@ -31,4 +31,4 @@ private:
     Counts counts_;
 };
 
-} // namespace testing_support
+} // namespace demo

@@ -10,7 +10,7 @@
 namespace demo {
 namespace {
 
-using testing_support::StoredMessage;
+using demo::StoredMessage;
 
 constexpr int receivedCount = 230;
 constexpr int sentCount = 40;

@@ -13,7 +13,7 @@ namespace demo {
 // The demo account's mailboxes, newest first: more received messages than one list request
 // returns, so that deleting some brings older ones into the list, and a smaller sent mailbox.
 // The same every time, so screenshots and the README agree.
-std::vector<testing_support::StoredMessage> receivedMessages(const std::string &user);
-std::vector<testing_support::StoredMessage> sentMessages(const std::string &user);
+std::vector<demo::StoredMessage> receivedMessages(const std::string &user);
+std::vector<demo::StoredMessage> sentMessages(const std::string &user);
 
 } // namespace demo

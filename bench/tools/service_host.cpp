@@ -34,7 +34,7 @@ bool option(const char *argument, const char *name, std::string &value) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    testing_support::LocalService::Options options;
+    demo::LocalService::Options options;
     for (int i = 1; i < argc; ++i) {
         std::string value;
         if (option(argv[i], "--delay-ms", value)) {
@@ -48,7 +48,7 @@ int main(int argc, char *argv[]) {
             return 2;
         }
     }
-    testing_support::LocalService service(options);
+    demo::LocalService service(options);
     if (!service.isListening()) {
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
@@ -60,7 +60,7 @@ int main(int argc, char *argv[]) {
         if (line.rfind("fill ", 0) == 0) {
             std::size_t end = 0;
             const int count = std::stoi(line.substr(5), &end);
-            auto messages = testing_support::numberedMessages(count);
+            auto messages = demo::numberedMessages(count);
             if (5 + end < line.size()) {
                 const std::size_t bytes = std::stoul(line.substr(5 + end));
                 for (auto &message : messages) {

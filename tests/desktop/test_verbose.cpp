@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <memory>
 
-using testing_support::LocalService;
+using demo::LocalService;
 using testing_support::TestCertificate;
 using namespace window_driver;
 

@@ -26,12 +26,12 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::answer;
-using testing_support::LocalService;
+using demo::answer;
+using demo::LocalService;
+using demo::ScriptedResponse;
+using demo::StoredMessage;
 using testing_support::LoopbackServer;
 using testing_support::MessageBoxRecorder;
-using testing_support::ScriptedResponse;
-using testing_support::StoredMessage;
 using testing_support::TestCertificate;
 
 namespace {

@@ -424,12 +424,12 @@ QStringList messagesOf(const XmlDocument &doc) {
 }
 
 std::string twoMessages() {
-    std::vector<testing_support::StoredMessage> messages(2);
+    std::vector<demo::StoredMessage> messages(2);
     messages[0].id = 11;
     messages[0].text = "one";
     messages[1].id = 22;
     messages[1].text = "two";
-    return testing_support::LocalService::listDocument(messages);
+    return demo::LocalService::listDocument(messages);
 }
 
 QString fromUtf8(const std::string &text) {

@@ -15,13 +15,13 @@
 #include <optional>
 #include <thread>
 
+using demo::answer;
+using demo::LocalService;
+using demo::RecordedRequest;
+using demo::ScriptedResponse;
+using demo::StoredMessage;
 using platform::Failure;
 using platform::XmlHttpRequest;
-using testing_support::answer;
-using testing_support::LocalService;
-using testing_support::RecordedRequest;
-using testing_support::ScriptedResponse;
-using testing_support::StoredMessage;
 using testing_support::TestCertificate;
 
 namespace {
@@ -165,7 +165,7 @@ void TestRequest::credentialsGoAsBasicUserAndPassword() {
     options.password = password.toStdString();
     LocalService service(options);
     QVERIFY(service.isListening());
-    service.setReceived(testing_support::numberedMessages(2));
+    service.setReceived(demo::numberedMessages(2));
 
     const Answer answer = fetch(kGet, service.root() + kListPath, user, password);
 
@@ -188,8 +188,7 @@ void TestRequest::bodyComesBackWhateverTheStatus_data() {
 
     const QString xml = QStringLiteral("application/xml; charset=utf-8");
     QTest::newRow("200 list") << 200 << xml
-                              << qs(LocalService::listDocument(
-                                     testing_support::numberedMessages(3)));
+                              << qs(LocalService::listDocument(demo::numberedMessages(3)));
     QTest::newRow("401 error document")
         << 401 << xml
         << qs(LocalService::errorDocument("/direct_messages.xml", "Could not authenticate you."));
@@ -345,7 +344,7 @@ void TestRequest::failsWhenNoCompleteResponseArrives() {
     service.emplace();
     std::string url = service->root() + kListPath;
     ScriptedResponse scripted;
-    scripted.body = LocalService::listDocument(testing_support::numberedMessages(20));
+    scripted.body = LocalService::listDocument(demo::numberedMessages(20));
     switch (kind) {
     case NoResponse::Refused:
         service.reset();
@@ -464,7 +463,7 @@ void TestRequest::requestObjectsShareConnections() {
     QFETCH(int, connections);
     platform::requestSettings().reuseConnections = reuse;
     LocalService service;
-    service.setReceived(testing_support::numberedMessages(5, 1));
+    service.setReceived(demo::numberedMessages(5, 1));
     const platform::RequestCounters before = platform::requestCounters();
 
     QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
@@ -506,7 +505,7 @@ void TestRequest::requestGoesOutOnceWhenItsConnectionDies_data() {
 void TestRequest::requestGoesOutOnceWhenItsConnectionDies() {
     QFETCH(Before, before);
     LocalService service;
-    service.setReceived(testing_support::numberedMessages(2, 1));
+    service.setReceived(demo::numberedMessages(2, 1));
     if (before == Before::ListRequest)
         QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
     if (before == Before::Deletion)
@@ -534,8 +533,7 @@ void TestRequest::exchangeStartedWhileAnotherWaitsFails() {
     QSKIP("debug builds stop at the transport's assertion instead");
 #endif
     LocalService service;
-    ScriptedResponse slow =
-        answer(200, LocalService::listDocument(testing_support::numberedMessages(3)));
+    ScriptedResponse slow = answer(200, LocalService::listDocument(demo::numberedMessages(3)));
     slow.delay = std::chrono::milliseconds(400);
     service.scriptNext("GET", "/direct_messages.xml", slow);
     std::optional<QString> nested;
@@ -670,7 +668,7 @@ void TestRequest::eachRequestGoesOutAsOpened() {
     QFETCH(QStringList, methods);
     QFETCH(QStringList, users);
     LocalService service;
-    service.setReceived(testing_support::numberedMessages(5, 1));
+    service.setReceived(demo::numberedMessages(5, 1));
     int nextId = 1;
 
     for (qsizetype i = 0; i < methods.size(); ++i) {
@@ -726,7 +724,7 @@ void TestRequest::changedSettingsHoldFromTheNextRequest() {
     options.keyFile = loopback.keyFile().toStdString();
     LocalService service(options);
     QVERIFY(service.isListening());
-    service.setReceived(testing_support::numberedMessages(20));
+    service.setReceived(demo::numberedMessages(20));
     const std::string url = service.root() + kListPath;
     const platform::RequestSettings loose = settings;
 

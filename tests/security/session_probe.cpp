@@ -14,7 +14,7 @@
 #include <cstdio>
 
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
 using testing_support::MessageBoxRecorder;
 
 namespace {
@@ -47,7 +47,7 @@ int main(int argc, char *argv[]) {
     if (!service.isListening())
         return fail("the local service is not listening");
     service.setReceived({dm(11, "one"), dm(22, "two"), dm(33, "three")});
-    testing_support::ScriptedResponse refused;
+    demo::ScriptedResponse refused;
     refused.status = 500;
     refused.body = LocalService::errorDocument("/direct_messages/destroy/22.xml", "Try again.");
     service.scriptNext("DELETE", "/direct_messages/destroy/22.xml", refused);

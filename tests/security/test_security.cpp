@@ -27,9 +27,9 @@
 #include <optional>
 
 using namespace window_driver;
-using testing_support::answer;
+using demo::answer;
+using demo::LocalService;
 using testing_support::CollectedRows;
-using testing_support::LocalService;
 using testing_support::LoopbackServer;
 using testing_support::TestCertificate;
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(module.DM_IDs[199], 4801);
         QVERIFY(boxes->boxes().empty());
 
-        testing_support::StoredMessage message;
+        demo::StoredMessage message;
         message.id = 1001;
         message.text = "Message 1001";
         const platform::ResponseBody destroyed =

@@ -335,9 +335,8 @@ void TestListReader::readsTheListAsItArrived() {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, rows);
 
-    testing_support::LocalService service;
-    service.scriptNext("GET", "/direct_messages.xml",
-                       testing_support::answer(200, body.toStdString()));
+    demo::LocalService service;
+    service.scriptNext("GET", "/direct_messages.xml", demo::answer(200, body.toStdString()));
     MessageBoxRecorder boxes;
     const service::ListOutcome outcome = service::GetDirectMessages(
         QString::fromStdString(service.root()), service::Mailbox::Received,

@@ -16,10 +16,10 @@
 
 #include <set>
 
-using testing_support::answer;
-using testing_support::LocalService;
+using demo::answer;
+using demo::LocalService;
+using demo::ScriptedResponse;
 using testing_support::MessageBoxRecorder;
-using testing_support::ScriptedResponse;
 
 namespace {
 
@@ -45,7 +45,7 @@ class TestServiceRequests : public QObject {
 private Q_SLOTS:
     void init() {
         service.clearRequests();
-        service.setReceived(testing_support::numberedMessages(3));
+        service.setReceived(demo::numberedMessages(3));
     }
 
     void destroyAddressIsPlainDecimal_data() {
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("keptConnection");
         QTest::addColumn<bool>("succeeded");
-        testing_support::StoredMessage message;
+        demo::StoredMessage message;
         message.id = 1001;
         message.text = "Message 1001";
         const QString named = QString::fromStdString(LocalService::messageDocument(message));
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void destroyAnswerCheck_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("named");
-        testing_support::StoredMessage message;
+        demo::StoredMessage message;
         message.id = 1001;
         message.text = "Message 1001";
         const QString document = QString::fromStdString(LocalService::messageDocument(message));
@@ -283,7 +283,7 @@ private Q_SLOTS:
             const QByteArray bytes = prefix + QByteArray(encoder(QString::fromStdString(document)));
             return bytes.toStdString();
         };
-        testing_support::StoredMessage message;
+        demo::StoredMessage message;
         message.id = 1001;
         message.text = "Message 1001";
         service.scriptNext("DELETE", "/direct_messages/destroy/",

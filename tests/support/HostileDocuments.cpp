@@ -33,15 +33,15 @@ std::string filledBefore(const std::string &list, const std::string &unit, std::
 } // namespace
 
 std::string fullPage() {
-    std::vector<testing_support::StoredMessage> messages;
+    std::vector<demo::StoredMessage> messages;
     for (int i = 0; i < 200; ++i) {
-        testing_support::StoredMessage message;
+        demo::StoredMessage message;
         message.id = 5000 - i;
         const std::string id = std::to_string(message.id);
         message.text = "It's message " + id + ": https://example.com/?dm=" + id + "&from=alice";
         messages.push_back(message);
     }
-    return testing_support::LocalService::listDocument(messages);
+    return demo::LocalService::listDocument(messages);
 }
 
 std::string namespaceStack(const std::string &list, std::size_t bytes, int kLevels) {

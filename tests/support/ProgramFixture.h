@@ -23,8 +23,8 @@ protected:
     // The recorder; each program starts with an empty message-ID table of its own.
     void startBoxes() { boxes = std::make_unique<testing_support::MessageBoxRecorder>(); }
 
-    void startService(const testing_support::LocalService::Options &options = {}) {
-        service = std::make_unique<testing_support::LocalService>(options);
+    void startService(const demo::LocalService::Options &options = {}) {
+        service = std::make_unique<demo::LocalService>(options);
     }
 
     void startProgram(const QString &serviceRoot) {
@@ -35,9 +35,8 @@ protected:
     void startProgram() { startProgram(QString::fromStdString(service->root())); }
 
     // All three, the service holding the given mailboxes.
-    void start(std::vector<testing_support::StoredMessage> received,
-               std::vector<testing_support::StoredMessage> sent,
-               const testing_support::LocalService::Options &options = {}) {
+    void start(std::vector<demo::StoredMessage> received, std::vector<demo::StoredMessage> sent,
+               const demo::LocalService::Options &options = {}) {
         startBoxes();
         startService(options);
         service->setReceived(std::move(received));
@@ -51,7 +50,7 @@ protected:
         service.reset();
     }
 
-    std::unique_ptr<testing_support::LocalService> service;
+    std::unique_ptr<demo::LocalService> service;
     std::unique_ptr<testing_support::MessageBoxRecorder> boxes;
     std::unique_ptr<Program> program;
 };

@@ -24,16 +24,15 @@ template <class T> T *control(QWidget &window, const char *name) {
     return found;
 }
 
-inline testing_support::StoredMessage dm(std::int64_t id, std::string text,
-                                         std::string idText = {}) {
-    testing_support::StoredMessage message;
+inline demo::StoredMessage dm(std::int64_t id, std::string text, std::string idText = {}) {
+    demo::StoredMessage message;
     message.id = id;
     message.text = std::move(text);
     message.idText = std::move(idText);
     return message;
 }
 
-inline QString root(const testing_support::LocalService &service) {
+inline QString root(const demo::LocalService &service) {
     return QString::fromStdString(service.root());
 }
 

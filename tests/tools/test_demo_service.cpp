@@ -156,10 +156,10 @@ private Q_SLOTS:
     void takenPortIsReported() {
         QFETCH(bool, sharesPorts);
         QTcpServer plain;
-        std::unique_ptr<testing_support::LocalService> sharing;
+        std::unique_ptr<demo::LocalService> sharing;
         int port = 0;
         if (sharesPorts) {
-            sharing = std::make_unique<testing_support::LocalService>();
+            sharing = std::make_unique<demo::LocalService>();
             QVERIFY(sharing->isListening());
             port = sharing->port();
         } else {

@@ -15,9 +15,9 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
+using demo::ScriptedResponse;
 using testing_support::MessageBoxRecorder;
-using testing_support::ScriptedResponse;
 
 Q_DECLARE_METATYPE(ScriptedResponse)
 
@@ -35,7 +35,7 @@ std::string destroyTarget(std::int64_t id) {
     return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
 }
 
-std::vector<std::int64_t> idsOf(const std::vector<testing_support::StoredMessage> &messages) {
+std::vector<std::int64_t> idsOf(const std::vector<demo::StoredMessage> &messages) {
     std::vector<std::int64_t> ids;
     for (const auto &message : messages)
         ids.push_back(message.id);
@@ -137,7 +137,7 @@ private Q_SLOTS:
     }
 
     void aFullPageGoesOverOneConnection() {
-        service->setReceived(testing_support::numberedMessages(230, 700));
+        service->setReceived(demo::numberedMessages(230, 700));
         signInAndCheck({});
         click(form2(), "Command1");
         boxes->answerNext(platform::vbYes);

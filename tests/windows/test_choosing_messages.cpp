@@ -34,9 +34,9 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
+using demo::StoredMessage;
 using testing_support::MessageBoxRecorder;
-using testing_support::StoredMessage;
 
 namespace {
 

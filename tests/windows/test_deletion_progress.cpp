@@ -28,7 +28,7 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
 using testing_support::MessageBoxRecorder;
 
 namespace {
@@ -101,7 +101,7 @@ class TestDeletionProgress : public QObject, private ProgramFixture {
     void startSlow() {
         LocalService::Options options;
         options.delay = std::chrono::milliseconds(150);
-        std::vector<testing_support::StoredMessage> received;
+        std::vector<demo::StoredMessage> received;
         for (std::size_t i = 0; i < kTexts.size(); ++i)
             received.push_back(dm(std::int64_t(11 * (i + 1)), kTexts[i]));
         start(received, {}, options);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         for (int row : {1, 2, 4})
             form2().DM_List().setSelected(row, true);
         service->scriptNext("DELETE", "/direct_messages/destroy/33.xml",
-                            testing_support::answer(500, "<html>Internal error</html>"));
+                            demo::answer(500, "<html>Internal error</html>"));
         boxes->answerNext(platform::vbYes);
 
         struct Seen {

@@ -23,7 +23,7 @@
 #include <memory>
 
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
 using testing_support::MessageBoxRecorder;
 
 namespace {
@@ -44,7 +44,7 @@ QString textEndingInBlocks(const QFontMetrics &metrics, const QString &head, int
 // put the text under test between two short ones: a list may size every row like its first or its
 // last.
 std::string listWithRawTexts(const QStringList &texts) {
-    std::vector<testing_support::StoredMessage> messages;
+    std::vector<demo::StoredMessage> messages;
     for (qsizetype i = 0; i < texts.size(); ++i)
         messages.push_back(window_driver::dm(700 + i, "@@" + std::to_string(i) + "@@"));
     std::string body = LocalService::listDocument(messages);
@@ -130,7 +130,7 @@ class TestMessageList : public QObject, private ProgramFixture {
     // row current or selected.
     platform::ListBox &listOf(const QStringList &texts) {
         service->scriptNext("GET", "/direct_messages.xml",
-                            testing_support::answer(200, listWithRawTexts(texts)));
+                            demo::answer(200, listWithRawTexts(texts)));
         signIn(*program);
         platform::ListBox &list = form2().DM_List();
         if (!QTest::qWaitForWindowExposed(&form2()))
@@ -152,7 +152,7 @@ class TestMessageList : public QObject, private ProgramFixture {
 private Q_SLOTS:
     void init() {
         start({dm(301, "First"), dm(302, "Second <b>", "0000000302"), dm(303, "Third")},
-              testing_support::numberedMessages(5, 9000));
+              demo::numberedMessages(5, 9000));
     }
 
     void cleanup() { stop(); }
@@ -276,8 +276,8 @@ private Q_SLOTS:
 
     void readingThatStopsKeepsTheCountOfTheDocument() {
         // More than a page: the service itself would never send this many.
-        testing_support::ScriptedResponse oversized;
-        oversized.body = LocalService::listDocument(testing_support::numberedMessages(202));
+        demo::ScriptedResponse oversized;
+        oversized.body = LocalService::listDocument(demo::numberedMessages(202));
         service->scriptNext("GET", "/direct_messages.xml", oversized);
         signIn(*program);
         QCOMPARE(boxes->texts(),
@@ -431,10 +431,9 @@ private Q_SLOTS:
         form2().close();
         const QString tail = textEndingInBlocks(metrics, shown, 1000).mid(shown.size());
         const int shownWidth = metrics.horizontalAdvance(shown + tail);
-        service->scriptNext(
-            "GET", "/direct_messages.xml",
-            testing_support::answer(200, listWithRawTexts({QStringLiteral("short"), raw + tail,
-                                                           QStringLiteral("last")})));
+        service->scriptNext("GET", "/direct_messages.xml",
+                            demo::answer(200, listWithRawTexts({QStringLiteral("short"), raw + tail,
+                                                                QStringLiteral("last")})));
         signIn(*program);
         QVERIFY(QTest::qWaitForWindowExposed(&form2()));
 
@@ -482,7 +481,7 @@ private Q_SLOTS:
     void rowsStayOneLineHigh() {
         service->scriptNext(
             "GET", "/direct_messages.xml",
-            testing_support::answer(
+            demo::answer(
                 200, listWithRawTexts({QStringLiteral("one&#13;&#10;two"), QStringLiteral("short"),
                                        QStringLiteral("three&#10;four&#10;five")})));
         signIn(*program);
@@ -522,10 +521,9 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(int, minLines);
         QFETCH(int, maxLines);
-        service->scriptNext(
-            "GET", "/direct_messages.xml",
-            testing_support::answer(
-                200, listWithRawTexts({QStringLiteral("short"), raw, QStringLiteral("last")})));
+        service->scriptNext("GET", "/direct_messages.xml",
+                            demo::answer(200, listWithRawTexts({QStringLiteral("short"), raw,
+                                                                QStringLiteral("last")})));
         signIn(*program);
         QVERIFY(QTest::qWaitForWindowExposed(&form2()));
         platform::ListBox &list = form2().DM_List();

@@ -22,7 +22,7 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
 using testing_support::MessageBoxRecorder;
 
 namespace {

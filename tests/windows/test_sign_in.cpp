@@ -18,10 +18,10 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::answer;
-using testing_support::LocalService;
+using demo::answer;
+using demo::LocalService;
+using demo::ScriptedResponse;
 using testing_support::MessageBoxRecorder;
-using testing_support::ScriptedResponse;
 
 namespace {
 
@@ -47,9 +47,7 @@ class TestSignIn : public QObject, private ProgramFixture {
     }
 
 private Q_SLOTS:
-    void init() {
-        start(testing_support::numberedMessages(2), testing_support::numberedMessages(1, 5000));
-    }
+    void init() { start(demo::numberedMessages(2), demo::numberedMessages(1, 5000)); }
 
     void cleanup() { stop(); }
 

@@ -22,9 +22,9 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using testing_support::LocalService;
+using demo::LocalService;
+using demo::ScriptedResponse;
 using testing_support::MessageBoxRecorder;
-using testing_support::ScriptedResponse;
 
 namespace {
 

@@ -88,7 +88,7 @@ std::string hostForRoot(const std::string &host) {
 }
 
 // Serves until one of `stopSignals` arrives; the service stops before this returns.
-int serve(const testing_support::LocalService::Options &options, bool passwordGiven,
+int serve(const demo::LocalService::Options &options, bool passwordGiven,
           const sigset_t &stopSignals) {
     const auto cannotListen = [&options](const QString &why) {
         return fail(QStringLiteral("cannot listen on %1 port %2: %3. Choose another with --port "
@@ -104,19 +104,18 @@ int serve(const testing_support::LocalService::Options &options, bool passwordGi
             return cannotListen(why);
     }
     std::mutex outputMutex;
-    testing_support::LocalService service(options);
+    demo::LocalService service(options);
     if (!service.isListening())
         return cannotListen(QStringLiteral("the address or port cannot be used"));
 
     service.setReceived(demo::receivedMessages(options.user));
     service.setSent(demo::sentMessages(options.user));
     // Method, path and status only: never the credentials.
-    service.setRequestObserver(
-        [&outputMutex](const testing_support::RecordedRequest &request, int status) {
-            const std::lock_guard<std::mutex> lock(outputMutex);
-            std::printf("%s %s %d\n", request.method.c_str(), request.target.c_str(), status);
-            std::fflush(stdout);
-        });
+    service.setRequestObserver([&outputMutex](const demo::RecordedRequest &request, int status) {
+        const std::lock_guard<std::mutex> lock(outputMutex);
+        std::printf("%s %s %d\n", request.method.c_str(), request.target.c_str(), status);
+        std::fflush(stdout);
+    });
 
     {
         const std::lock_guard<std::mutex> lock(outputMutex);
@@ -209,7 +208,7 @@ int main(int argc, char *argv[]) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    testing_support::LocalService::Options options;
+    demo::LocalService::Options options;
     options.host = address.toStdString();
     options.port = port;
     options.user = user.toStdString();

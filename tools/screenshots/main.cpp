@@ -49,7 +49,7 @@ void save(QWidget &window, const QDir &folder, const QString &name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-std::size_t deletesReceived(const testing_support::LocalService &service) {
+std::size_t deletesReceived(const demo::LocalService &service) {
     std::size_t count = 0;
     for (const auto &request : service.requests())
         count += request.method == "DELETE" ? 1 : 0;
@@ -58,8 +58,7 @@ std::size_t deletesReceived(const testing_support::LocalService &service) {
 
 // A run of twelve deletions caught while the ninth waits for its answer, the sixth having been
 // refused: the row at work, the rows done and the failed row, as the user sees them.
-void renderDeletionUnderWay(Program &program, testing_support::LocalService &service,
-                            const QDir &folder) {
+void renderDeletionUnderWay(Program &program, demo::LocalService &service, const QDir &folder) {
     Form2 &list = program.form2().get();
     for (int row = 0; row < 12; ++row)
         list.DM_List().setSelected(row, true);
@@ -67,9 +66,9 @@ void renderDeletionUnderWay(Program &program, testing_support::LocalService &ser
         return std::to_string(program.module1().DM_IDs[std::size_t(row)]);
     };
     service.scriptNext("DELETE", "/direct_messages/destroy/" + idOfRow(5) + ".xml",
-                       testing_support::answer(500, "<html>Internal error</html>"));
-    testing_support::ScriptedResponse slow = testing_support::answer(
-        200, "<direct_message><id>" + idOfRow(8) + "</id></direct_message>");
+                       demo::answer(500, "<html>Internal error</html>"));
+    demo::ScriptedResponse slow =
+        demo::answer(200, "<direct_message><id>" + idOfRow(8) + "</id></direct_message>");
     slow.delay = std::chrono::milliseconds(400);
     service.scriptNext("DELETE", "/direct_messages/destroy/" + idOfRow(8) + ".xml", slow);
     service.clearRequests();
@@ -95,10 +94,10 @@ void renderDeletionUnderWay(Program &program, testing_support::LocalService &ser
 }
 
 void render(const QDir &folder) {
-    testing_support::LocalService::Options options;
+    demo::LocalService::Options options;
     options.user = demo::defaultUser;
     options.password = demo::defaultPassword;
-    testing_support::LocalService service(options);
+    demo::LocalService service(options);
     if (!service.isListening())
         throw Failed("the demo service could not listen on loopback");
     service.setReceived(demo::receivedMessages(options.user));
