@@ -16,7 +16,10 @@ packages=(
     libbenchmark-dev
     qt6-wayland weston lintian desktop-file-utils appstream appstream-compose dpkg-dev file
     reuse
-    fonts-dejavu-core fonts-noto-color-emoji dbus-daemon
+    dbus-daemon
+    # The font sets a desktop commonly has: the tests that read pixels run once with each.
+    fonts-dejavu-core fonts-noto-color-emoji
+    fonts-noto-mono fonts-noto-core fonts-liberation2 fonts-droid-fallback
 )
 
 # The lowest version of a package where an older one cannot build or run the program, and where

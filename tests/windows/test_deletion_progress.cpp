@@ -12,9 +12,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -42,28 +44,35 @@ bool isInk(QRgb pixel, QRgb background) {
     return std::abs(qGray(pixel) - qGray(background)) > 40;
 }
 
+// Touched at all: a thin line the font puts between two pixel rows is drawn faint in both.
+bool isTouched(QRgb pixel, QRgb background) {
+    return std::abs(qGray(pixel) - qGray(background)) > 12;
+}
+
 struct RowPicture {
     int darkest = 255;
     int longestRun = 0;
     int redPixels = 0;
 };
 
-// What the row's text area shows: right of the check box, so that its frame is left out.
+// What the row's text area shows: right of the check box, so that its frame is left out. Each
+// line of pixels is seen against its own far end, which no text reaches: the current row's
+// highlight and its frame are the same there.
 RowPicture look(const QImage &row, int textLeft) {
     RowPicture picture;
-    const QRgb background = row.pixel(row.width() - 1, row.height() / 2);
     for (int y = 0; y < row.height(); ++y) {
+        const QRgb background = row.pixel(row.width() - 4, y);
         int run = 0;
         for (int x = textLeft; x < row.width(); ++x) {
             const QRgb pixel = row.pixel(x, y);
             if (qRed(pixel) > 150 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
                 ++picture.redPixels;
-            if (isInk(pixel, background)) {
+            if (isInk(pixel, background))
                 picture.darkest = std::min(picture.darkest, qGray(pixel));
+            if (isTouched(pixel, background))
                 picture.longestRun = std::max(picture.longestRun, ++run);
-            } else {
+            else
                 run = 0;
-            }
         }
     }
     return picture;
@@ -89,11 +98,20 @@ class TestDeletionProgress : public QObject, private ProgramFixture {
         platform::ListBox &list = form2().DM_List();
         const QRect rect = list.visualItemRect(list.item(row));
         const QImage image = list.viewport()->grab(rect).toImage();
-        const RowPicture picture = look(image, rect.height() + 8);
+        // The check box stands a margin in from the row's left, and the text a margin after it,
+        // as the style lays out an item: in the same place whatever the font.
+        const int margin =
+            list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+        const int boxWidth = list.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &list);
+        const RowPicture picture = look(image, margin + boxWidth + margin);
         if (picture.redPixels > 10)
             return Drawn::Failed;
-        // Dimmed text, and one unbroken line across it.
-        if (picture.darkest > 90 && picture.longestRun >= 15)
+        // Dimmed text, and one unbroken line across most of it, as wide as the row's own font
+        // draws the text: no letter of these has a stroke half as long.
+        const QListWidgetItem *item = list.item(row);
+        const QFont drawnWith = item->data(Qt::FontRole).value<QFont>().resolve(list.font());
+        const int textWidth = QFontMetrics(drawnWith).horizontalAdvance(item->text());
+        if (picture.darkest > 90 && picture.longestRun >= textWidth * 3 / 4)
             return Drawn::Done;
         return Drawn::Ordinary;
     }

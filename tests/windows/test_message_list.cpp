@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 using namespace window_driver;
@@ -86,6 +87,31 @@ QString letterWithStackedMarks() {
     for (int i = 0; i < 2000; ++i)
         text += QChar(0x0300 + i % 0x70);
     return text;
+}
+
+// One cluster wider than `pixels` as `metrics`' font draws it, and the widest of its code points.
+// The letter with its marks is wide only where the marks have no glyph and stand side by side;
+// fonts that stack them (Noto, Liberation) draw it as one letter. A run of Hangul leading
+// consonants is one cluster too, and each stands beside the one before in every font, or as a box
+// in none.
+struct WideCluster {
+    QString text;
+    int widestPiece = 0;
+};
+
+WideCluster clusterWiderThan(const QFontMetrics &metrics, int pixels) {
+    QString consonants;
+    for (int i = 0; i < 2000; ++i)
+        consonants += QChar(0x1100 + i % 19);
+    for (const QString &text : {letterWithStackedMarks(), consonants}) {
+        if (metrics.horizontalAdvance(text) <= pixels)
+            continue;
+        WideCluster cluster{text, 0};
+        for (const QChar piece : text)
+            cluster.widestPiece = std::max(cluster.widestPiece, metrics.horizontalAdvance(piece));
+        return cluster;
+    }
+    return {};
 }
 
 // The columns of `list`'s viewport where row `row` is painted dark: glyphs are black, the check
@@ -672,23 +698,28 @@ private Q_SLOTS:
     // A letter with 2,000 marks is one cluster, wider than the row: it shows cut between its code
     // points as far as the extent goes, not as a lone "…".
     void clusterWiderThanTheRowShowsAsFarAsTheExtent() {
-        platform::ListBox &list = listOf(
-            {QStringLiteral("short"), asWritten(letterWithStackedMarks()), QStringLiteral("last")});
-        QCOMPARE(list.item(1)->text(), letterWithStackedMarks());
-        const QFontMetrics metrics(list.font());
+        signIn(*program);
+        const QFontMetrics metrics(form2().DM_List().font());
+        const int extent = form2().listExtent();
+        form2().close();
+        const WideCluster cluster = clusterWiderThan(metrics, extent);
+        QVERIFY2(!cluster.text.isEmpty(), "no cluster is wider than the row in the list's font");
+
+        platform::ListBox &list =
+            listOf({QStringLiteral("short"), asWritten(cluster.text), QStringLiteral("last")});
+        QCOMPARE(list.item(1)->text(), cluster.text);
         QScrollBar *bar = list.horizontalScrollBar();
         bar->setValue(0);
         const QList<int> atLeft = darkColumns(list, 1);
         QVERIFY(!atLeft.isEmpty());
         // Painted across the visible row, not only where its text starts.
-        QVERIFY2(atLeft.last() > list.viewport()->width() - 2 * metrics.maxWidth(),
+        QVERIFY2(atLeft.last() > list.viewport()->width() - 2 * cluster.widestPiece,
                  qPrintable(QString::number(atLeft.last())));
         bar->setValue(bar->maximum());
         const QList<int> atRight = darkColumns(list, 1);
         QVERIFY2(!atRight.isEmpty(), "nothing painted at the end of the row");
         const int end = atRight.last() + bar->value();
-        const int extent = form2().listExtent();
-        QVERIFY2(end < extent && end > extent - 3 * metrics.maxWidth(),
+        QVERIFY2(end < extent && end > extent - 3 * cluster.widestPiece,
                  qPrintable(QStringLiteral("ends at %1 of %2").arg(end).arg(extent)));
     }
 
