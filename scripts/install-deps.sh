@@ -85,6 +85,13 @@ main() {
     done
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
         "${needed[@]}"
+    # apt may still keep an older version (a pin, a hold): the build would fail later, less clearly.
+    for p in "${!lowest_version[@]}"; do
+        [ "$(package_action "$(installed_version "$p")" "${lowest_version[$p]}")" = ok ] && continue
+        echo "install-deps.sh: $p is still older than ${lowest_version[$p]} after the upgrade;" \
+            "it comes from ${comes_from[$p]}" >&2
+        return 1
+    done
 }
 
 if [ "${QUILLORY_DEPS_SOURCE_ONLY:-}" != 1 ]; then

@@ -23,41 +23,59 @@ case "$port" in
     ;;
 esac
 
+# A port something else listens on would have the program talk to that: checked before anything
+# is built, and again by the service itself when it starts.
+port_taken() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+if port_taken "$port"; then
+    echo "run.sh: port $port is already in use on 127.0.0.1; QUILLORY_DEMO_PORT=<port> picks another" >&2
+    exit 1
+fi
+
 bash scripts/install-deps.sh
 cmake --preset demo "-DQUILLORY_SERVICE_ROOT=http://127.0.0.1:$port"
 cmake --build --preset demo --target quillory quillory-demo-service
 
 service_pid=""
 program_pid=""
+service_output=""
+tail_pid=""
 stop() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
     if [ -n "$service_pid" ]; then
         kill "$service_pid" 2>/dev/null || true
         wait "$service_pid" 2>/dev/null || true
     fi
+    [ -z "$tail_pid" ] || kill "$tail_pid" 2>/dev/null || true
+    [ -z "$service_output" ] || rm -f "$service_output"
 }
 trap stop EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-"$build/tools/quillory-demo-service" --address 127.0.0.1 --port "$port" &
+# The service says on its first line that it listens, which it does only once the port is its
+# own; the program starts only then, and only while the service still runs. What the service
+# prints is shown as before.
+service_output="$(mktemp)"
+"$build/tools/quillory-demo-service" --address 127.0.0.1 --port "$port" >"$service_output" &
 service_pid=$!
-
-# Waits until the service accepts connections; it has said why when it exits (a taken port).
 listening=""
 for _ in $(seq 100); do
-    kill -0 "$service_pid" 2>/dev/null || break
-    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    if grep -qF "listening on http://127.0.0.1:$port" "$service_output"; then
         listening=yes
         break
     fi
+    kill -0 "$service_pid" 2>/dev/null || break
     sleep 0.1
 done
-if [ -z "$listening" ]; then
+if [ -z "$listening" ] || ! kill -0 "$service_pid" 2>/dev/null; then
     echo "run.sh: the demo service is not listening on port $port; QUILLORY_DEMO_PORT=<port> picks another" >&2
     exit 1
 fi
+tail -n +1 -f --pid="$service_pid" "$service_output" &
+tail_pid=$!
 
 # In the background and waited for, so that a signal to this script is handled at once.
 "$build/app/quillory" "$@" &
