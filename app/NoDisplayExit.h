@@ -3,9 +3,10 @@
 
 #pragma once
 
-// Held while the QApplication is made. When Qt can open no display, it ends the process there
-// with one line on standard error naming the variables it looked at, and status 1, in place of
-// Qt's abort and its core dump. Qt's messages from that time are held back: they are dropped
+// Held while the QApplication is made. When Qt can initialise no platform plugin, it ends the
+// process there with one line on standard error, and status 1, in place of Qt's abort and its
+// core dump: the plugin Qt does not have, or, when the plugin found no display, the variables it
+// looked at. Qt's messages from that time are held back: they are dropped
 // with the failure, and passed on as they were once a display is open.
 class NoDisplayExit {
 public:

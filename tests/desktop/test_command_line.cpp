@@ -3,7 +3,7 @@
 //
 // The program's command line, run as a user runs it: --help and --version print and exit without
 // a display, every other argument leaves the program starting as it always has, and a program
-// that finds no display says so in one line.
+// that finds no display, or no platform plugin, says so in one line.
 
 #include "config/BuildConfig.h"
 
@@ -68,30 +68,45 @@ private Q_SLOTS:
         QCOMPARE(program.readAllStandardError(), QByteArray());
     }
 
-    // Qt aborts when it can open no display, which leaves a core dump; the program says why.
+    // Qt aborts when it can open no display, which leaves a core dump; the program says why: the
+    // plugin Qt does not have, whatever the display, or else that there is no display.
     void endsWithOneLineWithoutADisplay_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("line");
 
+        const auto noDisplay = [](const QString &variables) {
+            return QRegularExpression::escape(
+                QStringLiteral("quillory: cannot open a display (%1)").arg(variables));
+        };
+        // The plugins Qt has differ between machines; the X one is always among them.
+        const QString noBogus = QStringLiteral(
+            "quillory: cannot load Qt's platform plugin \"bogus\": it is not installed "
+            "\\(installed: [^)]*\\bxcb\\b[^)]*\\)");
         QTest::newRow("no display variable")
             << QStringList{} << QString() << QString()
-            << QStringLiteral("(DISPLAY is not set, WAYLAND_DISPLAY is not set, "
-                              "QT_QPA_PLATFORM is not set)");
+            << noDisplay(QStringLiteral("DISPLAY is not set, WAYLAND_DISPLAY is not set, "
+                                        "QT_QPA_PLATFORM is not set"));
         QTest::newRow("--verbose changes nothing")
             << QStringList{QStringLiteral("--verbose")} << QString() << QString()
-            << QStringLiteral("(DISPLAY is not set, WAYLAND_DISPLAY is not set, "
-                              "QT_QPA_PLATFORM is not set)");
+            << noDisplay(QStringLiteral("DISPLAY is not set, WAYLAND_DISPLAY is not set, "
+                                        "QT_QPA_PLATFORM is not set"));
         // Qt warns first that it could not connect: that goes with the failure.
         QTest::newRow("an X display nobody serves")
             << QStringList{} << QStringLiteral(":9876") << QString()
-            << QStringLiteral("(DISPLAY is \":9876\", WAYLAND_DISPLAY is not set, "
-                              "QT_QPA_PLATFORM is not set)");
-        QTest::newRow("a platform Qt does not have")
-            << QStringList{} << QString() << QStringLiteral("no-such-platform")
-            << QStringLiteral("(DISPLAY is not set, WAYLAND_DISPLAY is not set, "
-                              "QT_QPA_PLATFORM is \"no-such-platform\")");
+            << noDisplay(QStringLiteral("DISPLAY is \":9876\", WAYLAND_DISPLAY is not set, "
+                                        "QT_QPA_PLATFORM is not set"));
+        QTest::newRow("QT_QPA_PLATFORM names a plugin Qt does not have")
+            << QStringList{} << QString() << QStringLiteral("bogus") << noBogus;
+        QTest::newRow("-platform names a plugin Qt does not have")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus")} << QString()
+            << QString() << noBogus;
+        QTest::newRow("-platform bogus with a display variable")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("bogus")}
+            << QStringLiteral(":9876") << QString() << noBogus;
+        QTest::newRow("a plugin Qt does not have, then one without a display")
+            << QStringList{} << QString() << QStringLiteral("bogus;xcb") << noBogus;
     }
 
     void endsWithOneLineWithoutADisplay() {
@@ -111,8 +126,9 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
-        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()),
-                 QStringLiteral("quillory: cannot open a display %1\n").arg(line));
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1\n$").arg(line)).match(printed).hasMatch(),
+                 qPrintable(printed));
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
     }
 
