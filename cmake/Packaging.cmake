@@ -41,6 +41,10 @@ endfunction()
 
 quillory_install_manual_page(quillory.1 quillory)
 quillory_install_package_documents(quillory quillory)
+# The upstream documents a user of the program reads, where Debian packages put theirs; the
+# manual page names them there.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/SERVICE.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillory COMPONENT quillory)
 if(QUILLORY_BUILD_DEMO_SERVICE)
     quillory_install_manual_page(quillory-demo-service.1 demo)
     quillory_install_package_documents(quillory-demo demo)
@@ -51,7 +55,8 @@ set(CPACK_PACKAGE_NAME quillory)
 set(CPACK_PACKAGE_VENDOR corbisk)
 set(CPACK_PACKAGE_CONTACT "${QUILLORY_PACKAGE_MAINTAINER}")
 # Paths compiled into the program (such as where it finds its modules) follow the install
-# prefix, so the package installs under that same prefix.
+# prefix, so the package installs under that same prefix. CPack dates every file at most
+# SOURCE_DATE_EPOCH when it is set (scripts/package.sh sets it from the changelog).
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

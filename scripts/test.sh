@@ -8,7 +8,8 @@
 #   build    build-test/ from scratch, from the test preset in CMakePresets.json;
 #   ctest    every test in build-test/ headless (building what changed first);
 #   package  the Debian packages in build-test-package/ (scripts/package.sh), checked with
-#            lintian and tests/desktop/check-package.sh;
+#            lintian and tests/desktop/check-package.sh, which builds them again in
+#            build-test-package-again/ and compares them byte for byte;
 #   asan     build-asan/ from scratch, the asan preset (address and undefined-behaviour
 #            sanitizers, leaks included), and every test again under them;
 #   fuzz     build-fuzz/ from scratch, the fuzz preset (clang++), and each fuzzer run for
@@ -57,7 +58,9 @@ stage_ctest() {
 
 stage_package() {
     bash scripts/package.sh build-test-package
-    bash tests/desktop/check-package.sh build-test-package
+    # The second build, from a copy of the source elsewhere and one folder deeper, must give the
+    # same bytes.
+    bash tests/desktop/check-package.sh build-test-package build-test-package-again/deeper
 }
 
 stage_asan() {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -23,14 +24,17 @@ QString programDirectory() {
 }
 
 // Only from where the program itself lies: beside it as installed, or, for a program inside the
-// build tree, where that tree built the module. An installed program never looks into the tree.
+// build tree, where the file the tree put beside it says. No package installs that file.
 QStringList candidates() {
     const QString directory = programDirectory();
     QStringList paths{QDir::cleanPath(directory + QLatin1Char('/') +
                                       QStringLiteral(QUILLORY_TRANSPORT_FROM_PROGRAM_DIR))};
-    const QString buildTree = QStringLiteral(QUILLORY_BUILD_TREE);
-    if (directory == buildTree || directory.startsWith(buildTree + QLatin1Char('/')))
-        paths << QStringLiteral(QUILLORY_BUILD_TREE_TRANSPORT);
+    QFile inTree(directory + QLatin1Char('/') + QStringLiteral(QUILLORY_TRANSPORT_IN_TREE));
+    if (inTree.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString path = QString::fromLocal8Bit(inTree.readLine(4096).trimmed());
+        if (QDir::isAbsolutePath(path))
+            paths << path;
+    }
     return paths;
 }
 

@@ -7,10 +7,19 @@
 # demo's; the dependencies were computed, with the certificate authorities every HTTPS request
 # needs; the menu entry and the metainfo pass their validators and name each other; a software
 # centre's catalogue, composed from the package, lists the program with its icon; the manual
-# pages render without a warning; and the package, its changelog and its metainfo tell the same
-# version.
+# pages render without a warning and every file they name is installed; the README and
+# SERVICE.md are in the program's documentation folder; and the package, its changelog and its
+# metainfo tell the same version.
+#
+# Given a second folder, the packages are built again (scripts/package.sh, with the arguments
+# after it) from a copy of the source in another place, in that folder, and must be byte for
+# byte the same as the first.
 set -euo pipefail
-folder="${1:?usage: check-package.sh FOLDER-WITH-DEBS}"
+folder="${1:?usage: check-package.sh FOLDER-WITH-DEBS [FOLDER-FOR-A-SECOND-BUILD [CMAKE-ARGS...]]}"
+again="${2:-}"
+shift $(($# < 2 ? $# : 2))
+source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
+[ -z "$again" ] || again="$(mkdir -p "$again" && cd "$again" && pwd)"
 cd "$folder"
 
 failures=0
@@ -52,7 +61,9 @@ expect_files "$program" \
     usr/share/metainfo/com.corbisk.quillory.metainfo.xml \
     usr/share/man/man1/quillory.1.gz \
     usr/share/doc/quillory/copyright \
-    usr/share/doc/quillory/changelog.gz
+    usr/share/doc/quillory/changelog.gz \
+    usr/share/doc/quillory/README.md \
+    usr/share/doc/quillory/SERVICE.md
 expect_files "$demo" \
     usr/bin/quillory-demo-service \
     usr/share/man/man1/quillory-demo-service.1.gz \
@@ -113,7 +124,21 @@ done
 for page in "$share"/man/man1/*.1.gz; do
     warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
     [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+    # Every installed path the page names is in the packages; the licence texts are Debian's.
+    text="$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -E UTF-8 -l "$page" 2>/dev/null | col -b)"
+    for path in $(grep -oE '/usr/[^[:space:],;()]+' <<<"$text" | sed 's/[.]$//' | sort -u); do
+        case "$path" in
+        /usr/share/common-licenses/*) [ -e "$path" ] ;;
+        *) [ -e "$unpacked$path" ] ;;
+        esac || fail "$(basename "$page") names $path, which is not installed"
+    done
 done
+grep -qF '/usr/share/doc/quillory/SERVICE.md' <<<"$(zcat "$share/man/man1/quillory.1.gz")" ||
+    fail "quillory.1 does not name the installed SERVICE.md"
+cmp -s "$share/doc/quillory/README.md" "$source_tree/README.md" ||
+    fail "the installed README.md is not the source's"
+cmp -s "$share/doc/quillory/SERVICE.md" "$source_tree/docs/SERVICE.md" ||
+    fail "the installed SERVICE.md is not the source's"
 
 version="$(dpkg-deb -f "$program" Version)"
 changelog_version="$(zcat "$share/doc/quillory/changelog.gz" | head -n 1 | sed -n 's/^quillory (\([^)]*\)).*/\1/p')"
@@ -122,6 +147,25 @@ changelog_version="$(zcat "$share/doc/quillory/changelog.gz" | head -n 1 | sed -
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"" \
     "$share/metainfo/com.corbisk.quillory.metainfo.xml" ||
     fail "the metainfo has no dated release $version"
+
+# The same commit built elsewhere: another source folder, another build folder at another depth.
+if [ -n "$again" ]; then
+    copy="$work/elsewhere/quillory-source"
+    mkdir -p "$copy"
+    (cd "$source_tree" && tar --exclude='./.git' --exclude='./build*' -cf - .) | tar -xf - -C "$copy"
+    echo "check-package: building again from $copy in $again"
+    bash "$copy/scripts/package.sh" "$again" "$@" >"$work/again.log" 2>&1 ||
+        { tail -n 40 "$work/again.log" >&2; fail "the second build failed"; }
+    for deb in "$program" "$demo"; do
+        if ! cmp -s "$deb" "$again/$deb"; then
+            fail "$deb differs between the two builds"
+            mkdir -p "$work/first" "$work/second"
+            dpkg-deb -R "$deb" "$work/first/$deb" && dpkg-deb -R "$again/$deb" "$work/second/$deb"
+            diff -rq "$work/first/$deb" "$work/second/$deb" >&2 || true
+            diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again/$deb") >&2 || true
+        fi
+    done
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "check-package: $failures check(s) failed" >&2
