@@ -537,6 +537,8 @@ private Q_SLOTS:
         QTest::newRow("markup and blanks")
             << QStringLiteral("&lt;b&gt;not bold&lt;/b&gt; &amp;   three blanks&#10;2 &lt; 3")
             << QStringLiteral("<b>not bold</b> &   three blanks\n2 < 3") << 2 << 2;
+        QTest::newRow("CR LF pairs") << QStringLiteral("one&#13;&#10;two&#13;&#10;three")
+                                     << QStringLiteral("one\r\ntwo\r\nthree") << 3 << 3;
         QTest::newRow("lone CR and a paragraph separator")
             << QStringLiteral("one&#13;two\u2029three") << QStringLiteral("one\rtwo\u2029three")
             << 3 << 3;
@@ -693,6 +695,20 @@ private Q_SLOTS:
         const int end = atRight.last() + bar->value();
         QVERIFY2(end < extent && end > extent - 3 * metrics.maxWidth(),
                  qPrintable(QStringLiteral("ends at %1 of %2").arg(end).arg(extent)));
+    }
+
+    // A text far longer in units than a row can show, though narrow (invisible characters after
+    // one letter), is cut where the row would hold two units a pixel: the row ends in "…" there,
+    // so that it does not look like a row holding the letter alone.
+    void narrowOverlongRowEndsInAnEllipsis() {
+        const QString invisible(5000, QChar(0x200B));
+        platform::ListBox &list =
+            listOf({QStringLiteral("short"), QStringLiteral("x") + invisible, QStringLiteral("x")});
+        QCOMPARE(list.item(1)->text().size(), qsizetype(5001));
+        const auto rowImage = [&](int row) {
+            return list.viewport()->grab().toImage().copy(list.visualItemRect(list.item(row)));
+        };
+        QVERIFY(rowImage(1) != rowImage(2));
     }
 
     // A letter with 2,000 marks is one cluster, wider than the row: it shows cut between its code

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 // While a command runs, nothing else starts and no control changes, whatever the source: a screen
 // reader's actions (what the accessibility bridge calls), a timer, a queued call. A hidden window
@@ -213,6 +215,36 @@ private Q_SLOTS:
         expectOnlyTheConfirmedDeletion();
     }
 
+    // A screen reader's press lands 100 ms after it is made: one made while the completion box
+    // is open lands after the run has ended, on the login window shown again, and must not act
+    // there.
+    void aPressDuringTheLastBoxDoesNotLandAfterTheRun_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("hidden About") << QStringLiteral("about");
+        QTest::newRow("hidden Authenticate") << QStringLiteral("login_to_twitter");
+    }
+
+    void aPressDuringTheLastBoxDoesNotLandAfterTheRun() {
+        QFETCH(QString, button);
+        const QByteArray name = button.toLatin1();
+        signInAndCheckTwo();
+        boxes->answerNext(platform::vbYes);
+        boxes->onShown([&](const MessageBoxRecorder::Box &box) {
+            if (box.text == kCompletion)
+                press(&loginWindow, name.constData())(*program);
+        });
+
+        click(form2(), "Command4");
+
+        // The run is over and the press's click is still to come; it has landed once the button
+        // is up again.
+        QPushButton *pressed = control<QPushButton>(form1(), name.constData());
+        QVERIFY(form1().isVisible());
+        QVERIFY(pressed->isDown());
+        QTRY_VERIFY(!pressed->isDown());
+        expectOnlyTheConfirmedDeletion();
+    }
+
     void nothingStartsWhileTheSignInWaits_data() {
         QTest::addColumn<Intrusion>("intrusion");
         QTest::newRow("Authenticate pressed") << press(&loginWindow, "login_to_twitter");
@@ -283,6 +315,40 @@ private Q_SLOTS:
         click(form2(), "Command4");
         QCOMPARE(deletes(), std::vector<std::string>({"/direct_messages/destroy/11.xml"}));
         QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+    }
+
+    // A window not shown yet is on no desktop and out of a screen reader's reach: the program's
+    // own code may still act through its controls. Once shown and hidden again they take none.
+    void aWindowNotShownYetActs() {
+        QWidget window;
+        auto *button = new QPushButton(&window);
+        int runs = 0;
+        platform::connectCommand(*button, window, [&] { ++runs; });
+
+        button->click();
+        QCOMPARE(runs, 1);
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.hide();
+        button->click();
+        QCOMPARE(runs, 1);
+    }
+
+    // A command's own code starts no other command inside it.
+    void aCommandStartsNoOtherInsideIt() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<bool> innerStarted;
+        bool innerRan = false;
+
+        const bool outerStarted = platform::runCommand(
+            window, [&] { innerStarted = platform::runCommand(window, [&] { innerRan = true; }); });
+
+        QVERIFY(outerStarted);
+        QCOMPARE(innerStarted, std::optional<bool>(false));
+        QVERIFY(!innerRan);
     }
 
     // The shown window still answers a screen reader as before.

@@ -279,6 +279,11 @@ private Q_SLOTS:
             {"one letter with 2,000 marks",
              cut(QStringLiteral("a") + QString(2000, QChar(0x0301)),
                  QStringLiteral("a") + QString(999, QChar(0x0301)) + ellipsis)},
+            // Marks outside the BMP: the cut still falls between two code points.
+            {"one letter with 600 marks outside the BMP",
+             cut(QStringLiteral("a") + QString(QStringLiteral("\U0001D167")).repeated(600),
+                 QStringLiteral("a") + QString(QStringLiteral("\U0001D167")).repeated(499) +
+                     ellipsis)},
             {"a word, then a letter with 2,000 marks",
              cut(QStringLiteral("Over capacity: a") + QString(2000, QChar(0x0301)),
                  QStringLiteral("Over capacity: a") + QString(984, QChar(0x0301)) + ellipsis)},
