@@ -5,6 +5,7 @@
 #include "platform/net/RequestSettings.h"
 #include "platform/net/RequestWaitHook.h"
 #include "platform/net/XmlHttpRequest.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestCertificate.h"
 
 #include <QTest>
@@ -49,6 +50,20 @@ Answer fetch(const QString &method, const std::string &url, const QString &user 
     request.open(method, QString::fromStdString(url), false, user, password);
     request.send();
     return {request.status(), request.responseText()};
+}
+
+// A request's answer, or the reason it got none.
+struct Outcome {
+    std::optional<Answer> answer;
+    QString failure;
+};
+
+Outcome attempt(const QString &method, const std::string &url) {
+    try {
+        return {fetch(method, url), QString()};
+    } catch (const Failure &failure) {
+        return {std::nullopt, QString::fromUtf8(failure.what())};
+    }
 }
 
 QString qs(const std::string &text) {
@@ -99,6 +114,8 @@ private Q_SLOTS:
     void everyRequestHasATotalLimit();
     void failsWhenNoCompleteResponseArrives_data();
     void failsWhenNoCompleteResponseArrives();
+    void bodyUpToTheLimitIsTaken_data();
+    void bodyUpToTheLimitIsTaken();
     void onlySynchronousOpenedRequestsAreSent();
     void redirectsAreNotFollowed_data();
     void redirectsAreNotFollowed();
@@ -412,6 +429,32 @@ void TestRequest::failsWhenNoCompleteResponseArrives() {
     QVERIFY(next.responseText().endsWith(QStringLiteral("</direct-messages>\n")));
 }
 
+void TestRequest::bodyUpToTheLimitIsTaken_data() {
+    QTest::addColumn<int>("beyond"); // bytes past the limit
+    QTest::newRow("exactly the limit") << 0;
+    QTest::newRow("one byte more") << 1;
+}
+
+void TestRequest::bodyUpToTheLimitIsTaken() {
+    QFETCH(int, beyond);
+    const std::size_t limit = 4096;
+    platform::requestSettings().bodyLimit = limit;
+    LocalService service;
+    service.scriptNext("GET", "/direct_messages.xml",
+                       answer(200, std::string(limit + std::size_t(beyond), 'x')));
+
+    const Outcome outcome = attempt(kGet, service.root() + kListPath);
+
+    if (beyond > 0) {
+        QVERIFY2(!outcome.answer, "an answer over the limit was taken");
+        QCOMPARE(outcome.failure, QStringLiteral("the answer is larger than the limit"));
+        return;
+    }
+    QVERIFY2(outcome.answer, qPrintable(outcome.failure));
+    QCOMPARE(outcome.answer->status, 200L);
+    QCOMPARE(outcome.answer->text.size(), qsizetype(limit));
+}
+
 void TestRequest::onlySynchronousOpenedRequestsAreSent() {
     LocalService service;
     XmlHttpRequest request;
@@ -506,24 +549,32 @@ void TestRequest::requestGoesOutOnceWhenItsConnectionDies() {
     QFETCH(Before, before);
     LocalService service;
     service.setReceived(demo::numberedMessages(2, 1));
+    // Counts every connection the transport opens, one it gives up before sending included.
+    testing_support::LoopbackServer gate(testing_support::forwardTo(service.port()));
+    QVERIFY(gate.isListening());
+    const std::string root = gate.root();
     if (before == Before::ListRequest)
-        QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+        QCOMPARE(fetch(kGet, root + kListPath).status, 200L);
     if (before == Before::Deletion)
-        QCOMPARE(fetch(kDelete, service.root() + "/direct_messages/destroy/1.xml").status, 200L);
+        QCOMPARE(fetch(kDelete, root + "/direct_messages/destroy/1.xml").status, 200L);
     ScriptedResponse dropped;
     dropped.kind = ScriptedResponse::Kind::CloseWithoutAnswer;
     dropped.serviceActs = true;
     service.scriptNext("DELETE", "/direct_messages/destroy/2.xml", dropped);
 
-    QVERIFY_THROWS_EXCEPTION(Failure,
-                             fetch(kDelete, service.root() + "/direct_messages/destroy/2.xml"));
+    QVERIFY_THROWS_EXCEPTION(Failure, fetch(kDelete, root + "/direct_messages/destroy/2.xml"));
 
     std::size_t sent = 0;
     for (const RecordedRequest &request : service.requests())
         sent += request.target == "/direct_messages/destroy/2.xml";
     QCOMPARE(sent, std::size_t(1));
     QCOMPARE(service.received().size(), std::size_t(before == Before::Deletion ? 0 : 1));
-    QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    // The next request opens a connection of its own: by its answer the gate has accepted every
+    // connection opened before it.
+    const Outcome next = attempt(kGet, root + kListPath);
+    QVERIFY2(next.answer, qPrintable(next.failure));
+    QCOMPARE(next.answer->status, 200L);
+    QCOMPARE(gate.accepted(), 2);
 }
 
 // A second exchange can start only from the events a waiting one lets through. Release builds
@@ -710,7 +761,9 @@ void TestRequest::changedSettingsHoldFromTheNextRequest_data() {
 }
 
 // A request that worked, then the same request under a stricter setting, then under the first
-// one again: the stricter one fails, though the connection and the transport are the same.
+// one again: the stricter one fails, though the connection and the transport are the same. A
+// request the stricter setting allows comes between, so that the handle is set up with it and
+// must be set back.
 void TestRequest::changedSettingsHoldFromTheNextRequest() {
     QFETCH(Change, change);
     QFETCH(QString, reason);
@@ -750,11 +803,21 @@ void TestRequest::changedSettingsHoldFromTheNextRequest() {
         QVERIFY2(QString::fromUtf8(failure.what()).startsWith(reason), failure.what());
     }
 
+    const bool allowsSome = change != Change::TrustWithdrawn;
+    if (allowsSome) {
+        service.scriptNext("GET", "/direct_messages.xml", answer(200, "<direct-messages/>"));
+        const Outcome allowed = attempt(kGet, url);
+        QVERIFY2(allowed.answer, qPrintable(allowed.failure));
+        QCOMPARE(allowed.answer->status, 200L);
+    }
+
     settings = loose;
     if (change == Change::TotalLimitShortened)
         service.scriptNext("GET", "/direct_messages.xml", slow);
-    QCOMPARE(fetch(kGet, url).status, 200L);
-    QCOMPARE(service.requests().size(), std::size_t(change == Change::TrustWithdrawn ? 2 : 3));
+    const Outcome back = attempt(kGet, url);
+    QVERIFY2(back.answer, qPrintable(back.failure));
+    QCOMPARE(back.answer->status, 200L);
+    QCOMPARE(service.requests().size(), std::size_t(allowsSome ? 4 : 2));
 }
 
 QTEST_GUILESS_MAIN(TestRequest)
