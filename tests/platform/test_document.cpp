@@ -123,6 +123,10 @@ void TestDocument::elementsByTagName_data() {
     QTest::newRow("local name alone leaves the prefixed one out")
         << QStringLiteral("<r xmlns:p='urn:p'><p:a>pre</p:a><a>plain</a></r>") << QString()
         << QStringLiteral("a") << QStringList{QStringLiteral("plain")};
+    QTest::newRow("a binding shadowed inside an element, restored after it")
+        << QStringLiteral("<r xmlns:p='urn:a' xmlns:q='urn:b'><s xmlns:p='urn:b'/>"
+                          "<a p:x='1' q:x='2'>restored</a></r>")
+        << QString() << QStringLiteral("a") << QStringList{QStringLiteral("restored")};
     QTest::newRow("default namespace has no prefix")
         << QStringLiteral("<r xmlns='urn:d'><a>d</a></r>") << QString() << QStringLiteral("a")
         << QStringList{QStringLiteral("d")};
@@ -171,6 +175,12 @@ void TestDocument::firstChildValue_data() {
     QTest::newRow("blank-only text kept") << QStringLiteral("<v> </v>") << QStringLiteral(" ");
     QTest::newRow("CDATA, markup not read")
         << QStringLiteral("<v><![CDATA[<b>&amp;</b>]]></v>") << QStringLiteral("<b>&amp;</b>");
+    QTest::newRow("CDATA, then text")
+        << QStringLiteral("<v><![CDATA[cd]]>text</v>") << QStringLiteral("cd");
+    QTest::newRow("text, then CDATA")
+        << QStringLiteral("<v>text<![CDATA[cd]]></v>") << QStringLiteral("text");
+    QTest::newRow("declared version 1.10")
+        << QStringLiteral("<?xml version='1.10'?><v>ten</v>") << QStringLiteral("ten");
     QTest::newRow("comment first")
         << QStringLiteral("<v><!-- note -->text</v>") << QStringLiteral(" note ");
     QTest::newRow("processing instruction first")
@@ -239,6 +249,26 @@ void TestDocument::notWellFormedHasNoElements_data() {
     QTest::newRow("mismatched end tag") << QStringLiteral("<a><b></a></b>") << QStringLiteral("a");
     QTest::newRow("undeclared entity") << QStringLiteral("<a>&nbsp;</a>") << QStringLiteral("a");
     QTest::newRow("undeclared prefix") << QStringLiteral("<p:a>x</p:a>") << QStringLiteral("p:a");
+    QTest::newRow("version 1.x") << QStringLiteral("<?xml version='1.x'?><a/>")
+                                 << QStringLiteral("a");
+    QTest::newRow("prefix xmlns declared")
+        << QStringLiteral("<r xmlns:xmlns='urn:x'><a/></r>") << QStringLiteral("a");
+    QTest::newRow("prefix xml bound to another name")
+        << QStringLiteral("<r xmlns:xml='urn:x'><a/></r>") << QStringLiteral("a");
+    QTest::newRow("another prefix bound to the xml name")
+        << QStringLiteral("<r xmlns:p='http://www.w3.org/XML/1998/namespace'><a/></r>")
+        << QStringLiteral("a");
+    QTest::newRow("undeclared attribute prefix")
+        << QStringLiteral("<r><a p:x='1'/></r>") << QStringLiteral("a");
+    QTest::newRow("two attributes with one expanded name")
+        << QStringLiteral("<r xmlns:p='urn:a' xmlns:q='urn:a'><a p:x='1' q:x='2'/></r>")
+        << QStringLiteral("a");
+    QTest::newRow("two attributes with one expanded name under a shadowing binding")
+        << QStringLiteral("<r xmlns:p='urn:a' xmlns:q='urn:b'><a xmlns:p='urn:b' p:x='1' q:x='2'/>"
+                          "</r>")
+        << QStringLiteral("a");
+    QTest::newRow("prefix used after its binding's element")
+        << QStringLiteral("<r><s xmlns:p='urn:a'/><p:a/></r>") << QStringLiteral("p:a");
     QTest::newRow("bare ampersand") << QStringLiteral("<a>Tom & Jerry</a>") << QStringLiteral("a");
     QTest::newRow("NUL character")
         << QStringLiteral("<a>x") + QChar(u'\0') + QStringLiteral("y</a>") << QStringLiteral("a");
@@ -387,6 +417,15 @@ void TestDocument::markupFloods_data() {
         << QStringLiteral("<!DOCTYPE r [%1]><r><m>x</m></r>")
                .arg(attributes(300, QStringLiteral("<!ATTLIST r a%1 CDATA 'v'>")))
         << true;
+    // The innermost `m` 257 and 258 elements deep.
+    QTest::newRow("elements 257 deep")
+        << QStringLiteral("%1<m>x</m>%2")
+               .arg(QStringLiteral("<d>").repeated(256), QStringLiteral("</d>").repeated(256))
+        << true;
+    QTest::newRow("elements 258 deep")
+        << QStringLiteral("%1<m>x</m>%2")
+               .arg(QStringLiteral("<d>").repeated(257), QStringLiteral("</d>").repeated(257))
+        << false;
     QTest::newRow("duplicate attribute among 10,000")
         << QStringLiteral("<r%1 a7=''><m>x</m></r>").arg(attributes(10000)) << false;
 }
