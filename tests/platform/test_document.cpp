@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +90,7 @@ private Q_SLOTS:
     void collidingNamesAreRead();
     void firstDescendantsOfEachNode_data();
     void firstDescendantsOfEachNode();
+    void emptyElementsStayWithinMemory_data();
     void emptyElementsStayWithinMemory();
     void reloadReplacesTheDocument();
     void sameBodyIsParsedOncePerReuse_data();
@@ -699,15 +703,33 @@ void TestDocument::firstDescendantsOfEachNode() {
 }
 
 // 31 MB of empty elements after a list, read in a child process whose address space may grow by
-// 300 MB at most; once the document is gone, its memory is the system's again.
+// 300 MB at most; once the document is gone, its memory is the system's again. That holds also
+// where the allocator would keep what is freed, as it does with its heap's top held by anything
+// allocated after the parse, or once large blocks are no longer mapped on their own.
+void TestDocument::emptyElementsStayWithinMemory_data() {
+    QTest::addColumn<bool>("allocatorKeepsFreedMemory");
+    QTest::newRow("as the allocator starts") << false;
+#ifdef __GLIBC__
+    QTest::newRow("the allocator keeping what is freed") << true;
+#endif
+}
+
 void TestDocument::emptyElementsStayWithinMemory() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer reserves far more address space than any limit allows");
 #else
+    QFETCH(bool, allocatorKeepsFreedMemory);
     const QString body = fromUtf8(hostile_documents::emptyElements(twoMessages(), 31'000'000));
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
+#ifdef __GLIBC__
+        if (allocatorKeepsFreedMemory &&
+            (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0 || mallopt(M_TRIM_THRESHOLD, 1 << 30) == 0))
+            _exit(6);
+#else
+        Q_UNUSED(allocatorKeepsFreedMemory);
+#endif
         const long before = statusKilobytes("VmRSS:");
         rlimit limit{};
         const auto size = static_cast<rlim_t>(statusKilobytes("VmSize:")) * 1024;
