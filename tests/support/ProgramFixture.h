@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace window_driver {
@@ -42,6 +43,15 @@ protected:
         service->setReceived(std::move(received));
         service->setSent(std::move(sent));
         startProgram();
+    }
+
+    // The targets of the DELETEs the service received, in order.
+    std::vector<std::string> deleteTargets() const {
+        std::vector<std::string> out;
+        for (const auto &request : service->requests())
+            if (request.method == "DELETE")
+                out.push_back(request.target);
+        return out;
     }
 
     void stop() {

@@ -104,14 +104,6 @@ class TestOneCommandAtATime : public QObject, private ProgramFixture {
     Form1 &form1() { return program->form1(); }
     Form2 &form2() { return program->form2().get(); }
 
-    std::vector<std::string> deletes() const {
-        std::vector<std::string> out;
-        for (const auto &request : service->requests())
-            if (request.method == "DELETE")
-                out.push_back(request.target);
-        return out;
-    }
-
     void startSlow() {
         LocalService::Options options;
         options.delay = kAnswerDelay;
@@ -150,8 +142,8 @@ class TestOneCommandAtATime : public QObject, private ProgramFixture {
 
     // Exactly the two confirmed rows went, the run ended as usual, and nothing else changed.
     void expectOnlyTheConfirmedDeletion() {
-        QCOMPARE(deletes(), std::vector<std::string>({"/direct_messages/destroy/22.xml",
-                                                      "/direct_messages/destroy/33.xml"}));
+        QCOMPARE(deleteTargets(), std::vector<std::string>({"/direct_messages/destroy/22.xml",
+                                                            "/direct_messages/destroy/33.xml"}));
         QCOMPARE(service->requests().size(), std::size_t(2));
         QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
         QTRY_VERIFY(!program->form2().isLoaded());
@@ -313,7 +305,7 @@ private Q_SLOTS:
         form2().DM_List().setSelected(0, true);
         boxes->answerNext(platform::vbYes);
         click(form2(), "Command4");
-        QCOMPARE(deletes(), std::vector<std::string>({"/direct_messages/destroy/11.xml"}));
+        QCOMPARE(deleteTargets(), std::vector<std::string>({"/direct_messages/destroy/11.xml"}));
         QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
     }
 

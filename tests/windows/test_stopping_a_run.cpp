@@ -78,14 +78,6 @@ class TestStoppingARun : public QObject, private ProgramFixture {
     Form1 &form1() { return program->form1(); }
     Form2 &form2() { return program->form2().get(); }
 
-    std::vector<std::string> deletes() const {
-        std::vector<std::string> out;
-        for (const auto &request : service->requests())
-            if (request.method == "DELETE")
-                out.push_back(request.target);
-        return out;
-    }
-
     std::set<std::int64_t> stillAtTheService() const {
         std::set<std::int64_t> ids;
         for (const auto &message : service->received())
@@ -167,7 +159,7 @@ private Q_SLOTS:
             if (list.currentRow() != 2)
                 return;
             poll.stop();
-            sentWhenAsked = deletes().size();
+            sentWhenAsked = deleteTargets().size();
             stop(form2());
             markWhenAsked = descriptionOf(list, 2);
             stop(form2());
@@ -182,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(markWhenAsked, rowSummary(QStringLiteral("alice")) +
                                     QStringLiteral(". Stopping after this message"));
         QCOMPARE(markAfterASecondAsk, markWhenAsked);
-        QCOMPARE(deletes(), std::vector<std::string>(
-                                {destroyTarget(11), destroyTarget(22), destroyTarget(33)}));
+        QCOMPARE(deleteTargets(), std::vector<std::string>(
+                                      {destroyTarget(11), destroyTarget(22), destroyTarget(33)}));
         if (row3Refused) {
             QCOMPARE(boxes->texts(),
                      QStringList({kConfirmation, deletionFailed(33), stopped(2, 6)}));
@@ -216,8 +208,8 @@ private Q_SLOTS:
 
         click(form2(), "Command4");
 
-        QCOMPARE(deletes(), std::vector<std::string>(
-                                {destroyTarget(11), destroyTarget(22), destroyTarget(33)}));
+        QCOMPARE(deleteTargets(), std::vector<std::string>(
+                                      {destroyTarget(11), destroyTarget(22), destroyTarget(33)}));
         QCOMPARE(boxes->texts(), QStringList({kConfirmation, deletionFailed(33), stopped(2, 6)}));
         QCOMPARE(boxes->boxes().back().style, 16);
         QCOMPARE(stillAtTheService(), std::set<std::int64_t>({33, 44, 55, 66}));
@@ -245,7 +237,7 @@ private Q_SLOTS:
 
         click(form2(), "Command4");
 
-        QCOMPARE(deletes(), std::vector<std::string>({destroyTarget(22), destroyTarget(55)}));
+        QCOMPARE(deleteTargets(), std::vector<std::string>({destroyTarget(22), destroyTarget(55)}));
         QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
         expectTheClosingStage();
     }
@@ -260,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(form2().isVisible());
         boxes->answerNext(platform::vbYes);
         click(form2(), "Command4");
-        QCOMPARE(deletes(), std::vector<std::string>({destroyTarget(11)}));
+        QCOMPARE(deleteTargets(), std::vector<std::string>({destroyTarget(11)}));
         QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
     }
 };
