@@ -8,14 +8,14 @@
 
 namespace platform {
 
-// What a request calls while it waits for its answer. The request object knows no windows: the
-// windows' side installs a hook that keeps them alive (platform/widgets/WindowKeepAlive.h); with
-// none installed a request simply blocks.
+// What holds while a request waits for its answer, from the hook's construction, before the
+// request goes out, to its destruction, once the answer is in. The request object knows no
+// windows: the windows' side installs a hook that keeps them alive and lets nobody act
+// (platform/widgets/WindowKeepAlive.h). With a hook installed a request waits on Qt's event loop
+// (EventLoopWait); with none it simply blocks.
 class RequestWaitHook {
 public:
     virtual ~RequestWaitHook() = default;
-    // Called every few milliseconds while the request waits.
-    virtual void keepAlive() = 0;
 };
 
 // Makes each request's wait, which lives from the request's start to its end.

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/net/RequestSettings.h"
+#include "platform/net/TransferWait.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -35,16 +35,15 @@ struct TransferResult {
 };
 
 // The HTTP transport, kept in a module of its own so that its libraries load only once the
-// program is on the screen. perform() runs one exchange to its end; while it waits it calls
-// `whileWaiting` every few milliseconds so that the caller can keep its windows alive. It sends
+// program is on the screen. perform() runs one exchange to its end, waiting on `wait` (the
+// caller's event loop), or, without one, blocking until the exchange's sockets are ready. It sends
 // each request once: a connection that dies before any answer fails the exchange, and the request
 // is never sent again on another. Exchanges run one at a time: one started while another waits
 // fails at once.
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual TransferResult perform(const TransferRequest &transfer,
-                                   const std::function<void()> &whileWaiting) = 0;
+    virtual TransferResult perform(const TransferRequest &transfer, TransferWait *wait) = 0;
     // Closes every kept connection, so that the next exchange starts on a new one.
     virtual void closeKeptConnections() = 0;
 };

@@ -3,13 +3,16 @@
 
 #include "platform/net/XmlHttpRequest.h"
 
+#include "platform/net/EventLoopWait.h"
 #include "platform/net/RequestLog.h"
 #include "platform/net/RequestWaitHook.h"
 #include "platform/net/TransportLoader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
@@ -53,13 +56,14 @@ void XmlHttpRequest::send() {
                    std::chrono::steady_clock::now() - started);
         return Failure(reason);
     };
-    const std::unique_ptr<RequestWaitHook> waiting = startRequestWaitHook();
     TransferResult result;
     try {
-        result = transport().perform(transfer, [&waiting] {
-            if (waiting)
-                waiting->keepAlive();
-        });
+        Transport &carrier = transport();
+        const std::unique_ptr<RequestWaitHook> waiting = startRequestWaitHook();
+        std::optional<EventLoopWait> onEventLoop;
+        if (waiting && QCoreApplication::instance() != nullptr)
+            onEventLoop.emplace();
+        result = carrier.perform(transfer, onEventLoop ? &*onEventLoop : nullptr);
     } catch (const Failure &unloaded) {
         throw failure(unloaded.what(), 0);
     }

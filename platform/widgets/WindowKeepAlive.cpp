@@ -10,10 +10,13 @@
 #include <QEvent>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <memory>
 
 namespace platform {
 namespace {
+
+constexpr std::chrono::milliseconds kCursorDelay{100};
 
 bool isUserInput(const QEvent &event) {
     switch (event.type()) {
@@ -58,6 +61,25 @@ bool isUserInput(const QEvent &event) {
 
 } // namespace
 
+WindowKeepAlive::WindowKeepAlive() {
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    application->installEventFilter(this);
+    active_ = true;
+    if (qobject_cast<QGuiApplication *>(application) == nullptr)
+        return;
+    // A deletion on a kept connection is answered in a millisecond or two: the cursor changes
+    // only for a wait that shows, not 200 times in a run.
+    cursorDelay_.setSingleShot(true);
+    cursorDelay_.setInterval(kCursorDelay);
+    connect(&cursorDelay_, &QTimer::timeout, this, [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorSet_ = true;
+    });
+    cursorDelay_.start();
+}
+
 WindowKeepAlive::~WindowKeepAlive() {
     if (active_ && QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->removeEventFilter(this);
@@ -67,21 +89,6 @@ WindowKeepAlive::~WindowKeepAlive() {
 
 void WindowKeepAlive::install() {
     setRequestWaitHook([] { return std::make_unique<WindowKeepAlive>(); });
-}
-
-void WindowKeepAlive::keepAlive() {
-    QCoreApplication *application = QCoreApplication::instance();
-    if (application == nullptr)
-        return;
-    if (!active_) {
-        application->installEventFilter(this);
-        active_ = true;
-        if (qobject_cast<QGuiApplication *>(application) != nullptr) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursorSet_ = true;
-        }
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 bool WindowKeepAlive::eventFilter(QObject *watched, QEvent *event) {

@@ -8,6 +8,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestCertificate.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTest>
 #include <QTimer>
 
@@ -27,11 +28,9 @@ using testing_support::TestCertificate;
 
 namespace {
 
-// The request object alone, with no windows: a wait that runs the event loop, as the windows'
-// own does, so that timers fire while a request waits.
-struct EventLoopWait final : platform::RequestWaitHook {
-    void keepAlive() override { QCoreApplication::processEvents(); }
-};
+// The request object alone, with no windows: a hook of its own makes a request wait on the event
+// loop, as the windows' own does, so that timers fire while a request waits.
+struct EventLoopWait final : platform::RequestWaitHook {};
 
 const QString kUser = QStringLiteral("alice");
 const QString kPassword = QStringLiteral("wonderland");
@@ -126,6 +125,9 @@ private Q_SLOTS:
     void requestGoesOutOnceWhenItsConnectionDies();
     void exchangeStartedWhileAnotherWaitsFails();
     void slowButSteadyAnswerIsNoStall();
+    void waitSleepsUntilSomethingArrives_data();
+    void waitSleepsUntilSomethingArrives();
+    void withoutAHookARequestBlocks();
     void https_data();
     void https();
     void tlsSessionsAreResumed_data();
@@ -621,6 +623,65 @@ void TestRequest::slowButSteadyAnswerIsNoStall() {
     QCOMPARE(fetch(kGet, service.root() + kListPath).text, qs(slow.body));
     QCOMPARE(fetch(kGet, service.root() + "/direct_messages/sent.xml?count=200").text,
              qs(slow.body));
+}
+
+void TestRequest::waitSleepsUntilSomethingArrives_data() {
+    QTest::addColumn<bool>("keptConnection");
+    QTest::newRow("new connection") << false;
+    QTest::newRow("kept connection") << true;
+}
+
+// While the service holds its answer the waiting request sleeps on the event loop: the dispatcher
+// wakes for what arrives (the connection, the answer, a posted call), not on a slice of its own,
+// and a call posted meanwhile runs while the request still waits.
+void TestRequest::waitSleepsUntilSomethingArrives() {
+    QFETCH(bool, keptConnection);
+    LocalService service;
+    if (keptConnection)
+        QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
+    ScriptedResponse held = answer(200, LocalService::listDocument(demo::numberedMessages(3)));
+    held.delay = std::chrono::milliseconds(800);
+    service.scriptNext("GET", "/direct_messages.xml", held);
+
+    int wakes = 0;
+    const QMetaObject::Connection counting = connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+    bool answered = false;
+    std::optional<bool> answeredWhenPostedCallRan;
+    QTimer::singleShot(300, [&] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { answeredWhenPostedCallRan = answered; },
+            Qt::QueuedConnection);
+    });
+
+    const Answer reply = fetch(kGet, service.root() + kListPath);
+    answered = true;
+    disconnect(counting);
+
+    QCOMPARE(reply.status, 200L);
+    QVERIFY(answeredWhenPostedCallRan.has_value());
+    QCOMPARE(*answeredWhenPostedCallRan, false);
+    // A wait served on a 15 ms slice woke over 50 times here.
+    QVERIFY2(wakes <= 12, qPrintable(QStringLiteral("%1 wake-ups").arg(wakes)));
+}
+
+// The request object alone, with no wait installed, takes nothing from the event loop.
+void TestRequest::withoutAHookARequestBlocks() {
+    platform::setRequestWaitHook({});
+    LocalService service;
+    ScriptedResponse held = answer(200, LocalService::listDocument(demo::numberedMessages(1)));
+    held.delay = std::chrono::milliseconds(200);
+    service.scriptNext("GET", "/direct_messages.xml", held);
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+
+    const Answer blocked = fetch(kGet, service.root() + kListPath);
+    const bool firedDuringTheWait = timerFired;
+    platform::setRequestWaitHook([] { return std::make_unique<EventLoopWait>(); });
+
+    QCOMPARE(blocked.status, 200L);
+    QVERIFY(!firedDuringTheWait);
+    QTRY_VERIFY(timerFired);
 }
 
 void TestRequest::https_data() {

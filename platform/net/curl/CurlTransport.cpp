@@ -3,27 +3,21 @@
 
 #include "platform/net/curl/CurlTransport.h"
 
+#include "platform/net/curl/PollWait.h"
+
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace platform::curl {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How often a waiting exchange hands control back to its caller.
-constexpr std::chrono::milliseconds kAliveInterval{15};
-
-} // namespace
 
 // What one exchange has received. Its callbacks run inside libcurl, so none of them may throw.
 struct CurlTransport::Exchange {
@@ -34,6 +28,13 @@ struct CurlTransport::Exchange {
     std::size_t limit = 0;
     Clock::time_point lastByte = Clock::now();
     std::chrono::milliseconds stallTimeout{0};
+    // When the stall is next looked at: moved on only then, so that a byte moves no timer.
+    Clock::time_point stallCheck = Clock::now();
+    CURL *easy = nullptr;
+    bool finished = false;
+    bool done = false;
+    CURLcode outcome = CURLE_OK;
+    CURLMcode failure = CURLM_OK;
     bool overLimit = false;
     bool stalled = false;
     bool outOfMemory = false;
@@ -47,6 +48,12 @@ struct CurlTransport::Exchange {
         limit = bodyLimit;
         lastByte = Clock::now();
         stallTimeout = stall;
+        stallCheck = lastByte + stall;
+        easy = nullptr;
+        finished = false;
+        done = false;
+        outcome = CURLE_OK;
+        failure = CURLM_OK;
         overLimit = false;
         stalled = false;
         outOfMemory = false;
@@ -107,7 +114,7 @@ CurlTransport::CurlTransport() : exchange_(std::make_unique<Exchange>()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     share_.reset(curl_share_init());
     easy_.reset(curl_easy_init());
-    multi_.reset(curl_multi_init());
+    startMulti();
     if (easy_)
         certificateDirectory_ = hashedCertificateDirectory(easy_.get());
     if (share_) {
@@ -124,9 +131,123 @@ CurlTransport::~CurlTransport() {
     curl_global_cleanup();
 }
 
+void CurlTransport::startMulti() {
+    multi_.reset(curl_multi_init());
+    watched_.clear();
+    curlDue_.reset();
+    if (!multi_)
+        return;
+    CURLM *multi = multi_.get();
+    bool ok =
+        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &CurlTransport::watchSocket) == CURLM_OK;
+    ok &= curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this) == CURLM_OK;
+    ok &= curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &CurlTransport::setTimer) == CURLM_OK;
+    ok &= curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this) == CURLM_OK;
+    if (!ok)
+        multi_.reset();
+}
+
 void CurlTransport::dropConnections() {
     // The multi handle owns the connection cache: a new one starts with no connection.
-    multi_.reset(curl_multi_init());
+    multi_.reset();
+    startMulti();
+}
+
+int CurlTransport::watchSocket(CURL *, curl_socket_t socket, int what, void *self, void *) {
+    auto *transport = static_cast<CurlTransport *>(self);
+    int interest = TransferWait::None;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+        interest |= TransferWait::Read;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+        interest |= TransferWait::Write;
+    if (interest == TransferWait::None)
+        transport->watched_.erase(socket);
+    else
+        transport->watched_[socket] = interest;
+    if (transport->wait_ != nullptr)
+        transport->wait_->watch(socket, interest);
+    return 0;
+}
+
+int CurlTransport::setTimer(CURLM *, long milliseconds, void *self) {
+    auto *transport = static_cast<CurlTransport *>(self);
+    if (milliseconds < 0)
+        transport->curlDue_.reset();
+    else
+        transport->curlDue_ = Clock::now() + std::chrono::milliseconds(milliseconds);
+    transport->armTimer();
+    return 0;
+}
+
+// One timer serves both libcurl's next step and the stall check, whichever comes first.
+void CurlTransport::armTimer() {
+    if (wait_ == nullptr || inFlight_ == nullptr || inFlight_->finished)
+        return;
+    Clock::time_point due = inFlight_->stallCheck;
+    if (curlDue_)
+        due = std::min(due, *curlDue_);
+    if (armedFor_ == due)
+        return;
+    armedFor_ = due;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()).count();
+    wait_->setTimer(static_cast<long>(std::max<decltype(left)>(left, 0)));
+}
+
+void CurlTransport::endWait() {
+    inFlight_->finished = true;
+    if (wait_ != nullptr)
+        wait_->finish();
+}
+
+void CurlTransport::act(curl_socket_t socket, int events) {
+    Exchange &exchange = *inFlight_;
+    int running = 0;
+    const CURLMcode state = curl_multi_socket_action(multi_.get(), socket, events, &running);
+    if (state != CURLM_OK) {
+        exchange.failure = state;
+        endWait();
+        return;
+    }
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi_.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == exchange.easy) {
+            exchange.outcome = message->data.result;
+            exchange.done = true;
+        }
+    }
+    if (exchange.done)
+        endWait();
+    else
+        armTimer();
+}
+
+void CurlTransport::socketReady(int socket, bool readable, bool writable) {
+    if (inFlight_ == nullptr || inFlight_->finished)
+        return;
+    act(socket, (readable ? CURL_CSELECT_IN : 0) | (writable ? CURL_CSELECT_OUT : 0));
+}
+
+void CurlTransport::timerDue() {
+    if (inFlight_ == nullptr || inFlight_->finished)
+        return;
+    Exchange &exchange = *inFlight_;
+    armedFor_.reset();
+    const Clock::time_point now = Clock::now();
+    if (now >= exchange.stallCheck) {
+        if (now - exchange.lastByte > exchange.stallTimeout) {
+            exchange.stalled = true;
+            endWait();
+            return;
+        }
+        exchange.stallCheck = exchange.lastByte + exchange.stallTimeout;
+    }
+    // A timer may wake a little early; libcurl acts only on what is due.
+    if (curlDue_ && now + std::chrono::milliseconds(1) >= *curlDue_) {
+        curlDue_.reset();
+        act(CURL_SOCKET_TIMEOUT, 0);
+    } else {
+        armTimer();
+    }
 }
 
 void CurlTransport::closeKeptConnections() {
@@ -283,11 +404,10 @@ bool CurlTransport::configureRequest(CURL *easy, const TransferRequest &transfer
     return ok;
 }
 
-TransferResult CurlTransport::perform(const TransferRequest &transfer,
-                                      const std::function<void()> &whileWaiting) {
+TransferResult CurlTransport::perform(const TransferRequest &transfer, TransferWait *wait) {
     TransferResult result;
-    // Only the caller's whileWaiting can start another exchange meanwhile; the handles are the
-    // waiting one's, so the newcomer fails without touching them.
+    // Only what the caller's wait lets run can start another exchange meanwhile; the handles are
+    // the waiting one's, so the newcomer fails without touching them.
     assert(inFlight_ == nullptr && "an exchange started while another is in flight");
     if (inFlight_ != nullptr) {
         result.error = "another request is still waiting for its answer";
@@ -312,10 +432,15 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
     Exchange &exchange = *exchange_;
     exchange.start(transfer.settings.bodyLimit, transfer.settings.stallTimeout);
     inFlight_ = &exchange;
+    exchange.easy = easy;
     struct EndOfExchange {
-        Exchange *&inFlight;
-        ~EndOfExchange() { inFlight = nullptr; }
-    } endOfExchange{inFlight_};
+        CurlTransport &transport;
+        ~EndOfExchange() {
+            transport.inFlight_ = nullptr;
+            transport.wait_ = nullptr;
+            transport.armedFor_.reset();
+        }
+    } endOfExchange{*this};
 
     const bool kept = easy == easy_.get();
     bool ready = kept && easyConfigured_ && configureRequest(easy, transfer, &held_);
@@ -333,32 +458,16 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
         return result;
     }
 
-    CURLcode outcome = CURLE_OK;
-    bool done = false;
-    int running = 0;
-    CURLMcode state = curl_multi_perform(multi, &running);
-    auto lastCall = Clock::now();
-    while (state == CURLM_OK) {
-        int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                outcome = message->data.result;
-                done = true;
-            }
-        }
-        if (done)
-            break;
-        int ready = 0;
-        state =
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(kAliveInterval.count()), &ready);
-        if (state != CURLM_OK)
-            break;
-        if (whileWaiting && Clock::now() - lastCall >= kAliveInterval) {
-            whileWaiting();
-            lastCall = Clock::now();
-        }
-        state = curl_multi_perform(multi, &running);
-    }
+    PollWait blocking;
+    wait_ = wait != nullptr ? wait : &blocking;
+    for (const auto &[socket, interest] : watched_)
+        wait_->watch(socket, interest);
+    act(CURL_SOCKET_TIMEOUT, 0);
+    if (!exchange.finished)
+        wait_->run(*this);
+    wait_ = nullptr;
+    const bool done = exchange.done;
+    const CURLcode outcome = exchange.outcome;
 
     long connects = 0;
     if (curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
@@ -381,12 +490,14 @@ TransferResult CurlTransport::perform(const TransferRequest &transfer,
         easyConfigured_ = false;
     result.status = 0;
     result.newConnection = false;
-    if (!done)
-        result.error = curl_multi_strerror(state);
+    if (exchange.stalled)
+        result.error = "no data arrived within the stall time-out";
+    else if (exchange.failure != CURLM_OK)
+        result.error = curl_multi_strerror(exchange.failure);
+    else if (!done)
+        result.error = "the wait for the answer ended before it came";
     else if (exchange.resendRefused)
         result.error = "the connection closed before any answer arrived";
-    else if (exchange.stalled)
-        result.error = "no data arrived within the stall time-out";
     else if (exchange.overLimit || outcome == CURLE_FILESIZE_EXCEEDED)
         result.error = "the answer is larger than the limit";
     else if (exchange.outOfMemory)
