@@ -3,6 +3,7 @@
 
 #include "platform/widgets/WindowKeepAlive.h"
 
+#include "platform/widgets/PaintPacing.h"
 #include "platform/widgets/StopRequest.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,8 @@ void WindowKeepAlive::install() {
 }
 
 bool WindowKeepAlive::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::UpdateRequest && watched->isWidgetType())
+        return PaintPacing::holdBack(*watched);
     if (!isUserInput(*event))
         return false;
     // Refused all the same: a stop is taken once the request has been answered.
