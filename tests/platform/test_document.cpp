@@ -90,6 +90,8 @@ private Q_SLOTS:
     void collidingNamesAreRead();
     void firstDescendantsOfEachNode_data();
     void firstDescendantsOfEachNode();
+    void containsOnlyDescendants_data();
+    void containsOnlyDescendants();
     void emptyElementsStayWithinMemory_data();
     void emptyElementsStayWithinMemory();
     void reloadReplacesTheDocument();
@@ -700,6 +702,50 @@ void TestDocument::firstDescendantsOfEachNode() {
         seen << values.join(QLatin1Char(' '));
     }
     QCOMPARE(seen, expected);
+}
+
+// Whether a node lies inside an element: its descendants at any depth, and nothing before, after
+// or above it, nor the element itself, nor a node of another document.
+void TestDocument::containsOnlyDescendants_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("outer"); // the first element of each name
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<bool>("contains");
+    QTest::newRow("a child") << QStringLiteral("<r><a><c/></a></r>") << QStringLiteral("a")
+                             << QStringLiteral("c") << true;
+    QTest::newRow("a grandchild after a child")
+        << QStringLiteral("<r><a><b/><b><c/></b></a></r>") << QStringLiteral("a")
+        << QStringLiteral("c") << true;
+    QTest::newRow("the last descendant") << QStringLiteral("<r><a><b><b><c/></b></b></a><d/></r>")
+                                         << QStringLiteral("a") << QStringLiteral("c") << true;
+    QTest::newRow("the next sibling")
+        << QStringLiteral("<r><a/><c/></r>") << QStringLiteral("a") << QStringLiteral("c") << false;
+    QTest::newRow("the sibling after its children")
+        << QStringLiteral("<r><a><b>t</b></a><c/></r>") << QStringLiteral("a")
+        << QStringLiteral("c") << false;
+    QTest::newRow("the sibling before")
+        << QStringLiteral("<r><c/><a/></r>") << QStringLiteral("a") << QStringLiteral("c") << false;
+    QTest::newRow("its parent") << QStringLiteral("<r><c><a/></c></r>") << QStringLiteral("a")
+                                << QStringLiteral("c") << false;
+    QTest::newRow("itself") << QStringLiteral("<r><a><c/></a></r>") << QStringLiteral("a")
+                            << QStringLiteral("a") << false;
+}
+
+void TestDocument::containsOnlyDescendants() {
+    QFETCH(QString, body);
+    QFETCH(QString, outer);
+    QFETCH(QString, inner);
+    QFETCH(bool, contains);
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(body));
+    const XmlNode container = doc.getElementsByTagName(outer).item(0);
+    const XmlNode node = doc.getElementsByTagName(inner).item(0);
+    QVERIFY(!container.isNull() && !node.isNull());
+    QCOMPARE(container.contains(node), contains);
+    XmlDocument other;
+    QVERIFY(other.loadXML(body));
+    QVERIFY(!container.contains(other.getElementsByTagName(inner).item(0)));
+    QVERIFY(!container.contains(XmlNode()));
 }
 
 // 31 MB of empty elements after a list, read in a child process whose address space may grow by

@@ -70,6 +70,10 @@ private Q_SLOTS:
         QTest::newRow("no time of its own, only its users'")
             << user("sender", QStringLiteral("maria")) + user("recipient", QStringLiteral("demo"))
             << QString() << QString() << QString();
+        QTest::newRow("no time of its own, only its sender's")
+            << user("sender", QStringLiteral("maria")) << QString() << QString() << QString();
+        QTest::newRow("no time of its own, only its recipient's")
+            << user("recipient", QStringLiteral("demo")) << QString() << QString() << QString();
         QTest::newRow("none of them") << QString() << QString() << QString() << QString();
         QTest::newRow("empty elements")
             << QStringLiteral("<created_at/><sender_screen_name></sender_screen_name>") << QString()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "messages/CheckedRowsCopy.h"
 #include "messages/MessageTime.h"
 #include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
@@ -293,6 +294,11 @@ private Q_SLOTS:
             << steps({"click 2", "shift-click 6"}) << "..xxxxx.....";
         QTest::newRow("shift-click up from the last click")
             << steps({"click 8", "shift-click 5"}) << ".....xxxx...";
+        // The range's start takes the new mark too, when it had the other one.
+        QTest::newRow("shift-click up to a start that was unchecked")
+            << steps({"click 8", "click 8", "shift-click 5"}) << ".....xxxx...";
+        QTest::newRow("shift-space up to a start that was checked")
+            << steps({"checkBelow 0", "space 9", "space 9", "shift-space 4"}) << "xxxx......xx";
         QTest::newRow("shift-click on the text, not the box")
             << steps({"click 1", "shift-click-text 4"}) << ".xxxx.......";
         QTest::newRow("shift-click with no start checks only its row")
@@ -592,6 +598,49 @@ private Q_SLOTS:
         }
         QCOMPARE(marksOf(list()), QStringLiteral("x.xxxx"));
         QVERIFY(service->requests().empty());
+    }
+
+    void aSpreadsheetTakesEachFieldAsWritten_data() {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("line"); // the message's line of the CSV
+        const QString ann = QStringLiteral("ann");
+        QTest::newRow("plain") << ann << QStringLiteral("see you at 5")
+                               << QByteArray("ann,7,see you at 5");
+        for (const char *start : {"=", "+", "-", "@"}) {
+            const QString text = QLatin1String(start) + QStringLiteral("SUM(A1:A9)");
+            QTest::addRow("starts with %s", start)
+                << ann << text << QByteArray("ann,7,'" + text.toUtf8());
+        }
+        QTest::newRow("starts with a tab")
+            << ann << QStringLiteral("\t=1") << QByteArray("ann,7,'\t=1");
+        QTest::newRow("starts with a carriage return")
+            << ann << QStringLiteral("\r=1") << QByteArray("ann,7,\"'\r=1\"");
+        QTest::newRow("an @ further in")
+            << ann << QStringLiteral("mail me @home") << QByteArray("ann,7,mail me @home");
+        QTest::newRow("a name that starts a formula")
+            << QStringLiteral("@evil") << QStringLiteral("hi") << QByteArray("'@evil,7,hi");
+        QTest::newRow("a lone carriage return")
+            << ann << QStringLiteral("a\rb") << QByteArray("ann,7,\"a\rb\"");
+        QTest::newRow("a lone line feed")
+            << ann << QStringLiteral("a\nb") << QByteArray("ann,7,\"a\nb\"");
+        QTest::newRow("a comma") << ann << QStringLiteral("a,b") << QByteArray("ann,7,\"a,b\"");
+        QTest::newRow("a quote") << ann << QStringLiteral("say \"hi\"")
+                                 << QByteArray("ann,7,\"say \"\"hi\"\"\"");
+    }
+
+    // Each field of the CSV is one cell holding the service's text, and none is run as a formula.
+    void aSpreadsheetTakesEachFieldAsWritten() {
+        QFETCH(QString, party);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, line);
+        CopiedMessage message;
+        message.time = QStringLiteral("2009-04-07 22:52:51");
+        message.otherParty = party;
+        message.id = 7;
+        message.text = text;
+        QCOMPARE(copiedCsv({message}, true),
+                 "Time,From,ID,Text\r\n2009-04-07 22:52:51," + line + "\r\n");
     }
 
     // With nothing checked, Ctrl+C copies the current row's text, as a list always did.

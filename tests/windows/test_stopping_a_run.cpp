@@ -242,6 +242,84 @@ private Q_SLOTS:
         expectTheClosingStage();
     }
 
+    // Asked during the first checked row's DELETE, that row says it is the last one too.
+    void aStopDuringTheFirstDeleteMarksItsRow() {
+        signInAndCheckAll();
+        QString markWhenAsked;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (form2().DM_List().currentRow() != 0)
+                return;
+            poll.stop();
+            escapeToTheWindow()(form2());
+            markWhenAsked = descriptionOf(form2().DM_List(), 0);
+        });
+        poll.start();
+
+        click(form2(), "Command4");
+
+        QCOMPARE(markWhenAsked, rowSummary(QStringLiteral("alice")) +
+                                    QStringLiteral(". Stopping after this message"));
+        QCOMPARE(deleteTargets(), std::vector<std::string>({destroyTarget(11)}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, stopped(1, 6)}));
+        QCOMPARE(stillAtTheService(), std::set<std::int64_t>({22, 33, 44, 55, 66}));
+        expectTheClosingStage();
+    }
+
+    void othersStopNothing_data() {
+        QTest::addColumn<Stop>("other");
+        const auto escapeWith = [](Qt::KeyboardModifiers held) {
+            return Stop([held](Form2 &form) {
+                QTest::keyClick(form.windowHandle(), Qt::Key_Escape, held);
+            });
+        };
+        QTest::newRow("Shift+Escape") << escapeWith(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Escape") << escapeWith(Qt::ControlModifier);
+        QTest::newRow("Alt+Escape") << escapeWith(Qt::AltModifier);
+        QTest::newRow("Ctrl+Shift+Escape on the list") << Stop([](Form2 &form) {
+            QTest::keyClick(&form.DM_List(), Qt::Key_Escape,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        });
+        QTest::newRow("the login window's close box") << Stop([this](Form2 &) {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(form1().windowHandle(), &event);
+        });
+        QTest::newRow("a screen reader's close of the login window")
+            << Stop([this](Form2 &) { form1().windowHandle()->close(); });
+    }
+
+    // Escape with a modifier held, or a close of any window but the list window, asks for no
+    // stop: the run goes on to its end.
+    void othersStopNothing() {
+        QFETCH(Stop, other);
+        signIn(*program);
+        form2().DM_List().setSelected(1, true);
+        form2().DM_List().setSelected(2, true);
+        service->clearRequests();
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+        QString markMeanwhile;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (form2().DM_List().currentRow() != 1)
+                return;
+            poll.stop();
+            other(form2());
+            markMeanwhile = descriptionOf(form2().DM_List(), 1);
+        });
+        poll.start();
+
+        click(form2(), "Command4");
+
+        QCOMPARE(markMeanwhile, rowSummary(QStringLiteral("alice")));
+        QCOMPARE(deleteTargets(), std::vector<std::string>({destroyTarget(22), destroyTarget(33)}));
+        QCOMPARE(boxes->texts(), QStringList({kConfirmation, kCompletion}));
+        QCOMPARE(stillAtTheService(), std::set<std::int64_t>({11, 44, 55, 66}));
+        expectTheClosingStage();
+    }
+
     // Outside the deleting stage Escape and the close box do what they did: nothing while the
     // list is only shown, the close box closes it, and neither starts anything later.
     void outsideARunEscapeStopsNothing() {
