@@ -4,12 +4,14 @@
 #include "platform/widgets/CommandGate.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
+#include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/ReadOnlyText.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -288,6 +290,40 @@ private Q_SLOTS:
             QCOMPARE(readBack.count(QLatin1Char('*')), readBack.size());
     }
 
+    void aBoxThatShowsNothingSaysNothing_data() {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("typed") << Edit([](QLineEdit &box) {
+            QTest::keyClicks(&box, QStringLiteral("secret"));
+        }) << QStringLiteral("pwsecret");
+        QTest::newRow("set by a call")
+            << Edit([](QLineEdit &box) { box.setText(QStringLiteral("secret")); })
+            << QStringLiteral("secret");
+        QTest::newRow("backspace")
+            << Edit([](QLineEdit &box) { QTest::keyClick(&box, Qt::Key_Backspace); })
+            << QStringLiteral("p");
+        QTest::newRow("a screen reader inserts")
+            << Edit([](QLineEdit &box) { editable(box)->insertText(1, QStringLiteral("q")); })
+            << QStringLiteral("pqw");
+    }
+
+    // A box that shows nothing of its text tells nothing of it either, not even its length.
+    void aBoxThatShowsNothingSaysNothing() {
+        QFETCH(Edit, edit);
+        QFETCH(QString, text);
+        QLineEdit box;
+        box.setEchoMode(QLineEdit::NoEcho);
+        platform::guardTextBox(box);
+        box.setText(QStringLiteral("pw"));
+        box.end(false);
+        heard.clear();
+
+        edit(box);
+
+        QCOMPARE(box.text(), text);
+        QCOMPARE(heard, QStringList());
+    }
+
     void aRefusedChangeIsSilent_data() {
         QTest::addColumn<QLineEdit::EchoMode>("echo");
         QTest::addColumn<Edit>("edit");
@@ -406,6 +442,50 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), w.list);
         QCOMPARE(w.list->currentRow(), 1);
         QCOMPARE(w.list->selectedItems(), QList<QListWidgetItem *>{w.list->item(1)});
+    }
+
+    // A box the command opens while it waits takes the focus and moves it among its buttons;
+    // once it is closed, the focus is back in the window below it.
+    void aBoxOpenedDuringAWaitHasTheFocus() {
+        ListWindow w;
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.list->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w.list);
+        {
+            const DuringAWait waiting;
+            const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(
+                QStringLiteral("Go on?"), platform::vbQuestion | platform::vbYesNo);
+            box->show();
+            QVERIFY(QTest::qWaitForWindowActive(box.get()));
+            QCOMPARE(QApplication::focusWidget(), box->button(QMessageBox::Yes));
+            QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), box->button(QMessageBox::No));
+            box->hide();
+            // As the window manager does once the box is gone.
+            w.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w.window));
+            QCOMPARE(QApplication::focusWidget(), w.list);
+        }
+        QCOMPARE(QApplication::focusWidget(), w.list);
+    }
+
+    // A control hidden while a command waits gives up the focus for good: shown again, it does
+    // not take it back from where the focus went meanwhile.
+    void aHiddenControlDoesNotGetTheFocusBack() {
+        ListWindow w;
+        w.window.show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.list->setFocus();
+        {
+            const DuringAWait waiting;
+            w.list->hide();
+            QCOMPARE(QApplication::focusWidget(), w.button);
+        }
+        w.list->show();
+        QCOMPARE(QApplication::focusWidget(), w.button);
     }
 };
 
