@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void firstDescendantsOfEachNode();
     void containsOnlyDescendants_data();
     void containsOnlyDescendants();
+    void namesAreKeyedPerProcess();
     void emptyElementsStayWithinMemory_data();
     void emptyElementsStayWithinMemory();
     void reloadReplacesTheDocument();
@@ -746,6 +748,26 @@ void TestDocument::containsOnlyDescendants() {
     QVERIFY(other.loadXML(body));
     QVERIFY(!container.contains(other.getElementsByTagName(inner).item(0)));
     QVERIFY(!container.contains(XmlNode()));
+}
+
+// A service that learns how one run of the program hashes names learns nothing of the next: two
+// processes hash the same names differently.
+void TestDocument::namesAreKeyedPerProcess() {
+    const QStringList names{QStringLiteral("direct_message"), QStringLiteral("id"),
+                            QStringLiteral("aaaaaaa")};
+    QList<QStringList> hashes;
+    for (int run = 0; run < 2; ++run) {
+        QProcess probe;
+        probe.start(QStringLiteral(QUILLORY_NAME_HASH_PROBE), names);
+        QVERIFY(probe.waitForFinished());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        hashes << QString::fromLatin1(probe.readAllStandardOutput())
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(hashes.back().size(), names.size());
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QVERIFY2(hashes[0][i] != hashes[1][i], qPrintable(names[i]));
 }
 
 // 31 MB of empty elements after a list, read in a child process whose address space may grow by
