@@ -93,6 +93,7 @@ private Q_SLOTS:
     void firstDescendantsOfEachNode();
     void containsOnlyDescendants_data();
     void containsOnlyDescendants();
+    void namesAreKeyedPerProcess_data();
     void namesAreKeyedPerProcess();
     void emptyElementsStayWithinMemory_data();
     void emptyElementsStayWithinMemory();
@@ -751,13 +752,27 @@ void TestDocument::containsOnlyDescendants() {
 }
 
 // A service that learns how one run of the program hashes names learns nothing of the next: two
-// processes hash the same names differently.
+// processes hash the same names differently, even where Qt's own hash seed is fixed (Qt mixes
+// it into every keyed hash, which would hide a key of ours that is the same in every process).
+void TestDocument::namesAreKeyedPerProcess_data() {
+    QTest::addColumn<bool>("qtSeedFixed");
+    QTest::newRow("as a program starts") << false;
+    QTest::newRow("Qt's hash seed fixed") << true;
+}
+
 void TestDocument::namesAreKeyedPerProcess() {
+    QFETCH(bool, qtSeedFixed);
     const QStringList names{QStringLiteral("direct_message"), QStringLiteral("id"),
                             QStringLiteral("aaaaaaa")};
     QList<QStringList> hashes;
     for (int run = 0; run < 2; ++run) {
         QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (qtSeedFixed)
+            environment.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
+        else
+            environment.remove(QStringLiteral("QT_HASH_SEED"));
+        probe.setProcessEnvironment(environment);
         probe.start(QStringLiteral(QUILLORY_NAME_HASH_PROBE), names);
         QVERIFY(probe.waitForFinished());
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
