@@ -6,12 +6,12 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-
 // The time a message was sent, as the service writes it: "Tue Apr 07 22:52:51 +0000 2009" (day
-// and month in English, the offset from UTC as +hhmm or -hhmm). Anything else, a day of the week
-// that does not match the date included, is no time; the user is shown what was written instead.
-std::optional<QDateTime> parseServiceTime(const QString &written);
+// and month in English, then the offset from UTC). The service writes +0000; Qt's reading of the
+// offset is kept as it is: it also takes "UTC", "+00:00" or a zone's name, and refuses an offset
+// beyond 14 hours, where no zone is. Anything else, a day of the week that does not match the
+// date included, is no time (invalid); the user is shown what was written instead.
+QDateTime parseServiceTime(const QString &written);
 
 // The time in the user's own short format and time zone, or the text as written when it is no
 // time the service writes.

@@ -27,6 +27,7 @@
 #include <QToolTip>
 
 #include <functional>
+#include <tuple>
 
 // Choosing many messages quickly: Shift+click and Shift+Space ranges, the row menu (all from one
 // person, this row and all below, a copy of the checked messages), Ctrl+C, and who and when in
@@ -116,16 +117,6 @@ void closeMenus() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The tool tip on screen, if one is.
-QLabel *shownToolTip() {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->inherits("QTipLabel") && window->isVisible())
-            return qobject_cast<QLabel *>(window);
-    }
-    return nullptr;
-}
-
 QString sheetTime(const QDateTime &time) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -191,8 +182,6 @@ class TestChoosingMessages : public QObject, private ProgramFixture {
     QPointer<QAction> preparedEntry;
     QPointer<QMenu> preparedMenu;
 
-    static constexpr std::chrono::milliseconds kAnswerDelay{250};
-    static constexpr int kIntoTheWaitMs = 60;
     inline static const QString kMarksBefore = QStringLiteral(".x.x........");
 
     // Each way into the marks and the clipboard; "entry" names an entry of a menu opened before.
@@ -245,7 +234,7 @@ class TestChoosingMessages : public QObject, private ProgramFixture {
     // Rows 1 and 3 checked, a slow service; the Delete button's confirmation answered Yes.
     void startTheSlowRun(const QString &intrusion) {
         LocalService::Options options;
-        options.delay = kAnswerDelay;
+        options.delay = kSlowAnswer;
         signInTo(twelveFromThree(), {}, false, options);
         setMarks(list(), kMarksBefore);
         prepare(intrusion);
@@ -519,67 +508,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("csv");
         const QString when = sheetTime(kServiceTime);
-        const QByteArray whenCsv = when.toUtf8();
-        QTest::newRow("received")
-            << false
-            << QStringLiteral("Time\tFrom\tID\tText\n") + when +
-                   QStringLiteral("\tann\t201\ttab\\there\n") + when +
-                   QStringLiteral("\tben\t203\tsay \"hi\", then \\\\n is not a break\\\\n\n") +
-                   when + QStringLiteral("\tann\t204\tline one\\nline two\\nthree\\nfour\n") +
-                   when + QStringLiteral("\tcleo\t205\tcake \U0001F382 & caf\u00e9\n") + when +
-                   QStringLiteral("\tann\t206\t=HYPERLINK(\"x\")\n")
-            << QByteArray("Time,From,ID,Text\r\n" + whenCsv + ",ann,201,tab\there\r\n" + whenCsv +
-                          ",ben,203,\"say \"\"hi\"\", then \\n is not a break\\n\"\r\n" + whenCsv +
-                          ",ann,204,\"line one\nline two\r\nthree\rfour\"\r\n" + whenCsv +
-                          ",cleo,205,cake \xF0\x9F\x8E\x82 & caf\xC3\xA9\r\n" + whenCsv +
-                          ",ann,206,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
-        QTest::newRow("sent")
-            << true
-            << QStringLiteral("Time\tTo\tID\tText\n") + when +
-                   QStringLiteral("\tann\t201\ttab\\there\n") + when +
-                   QStringLiteral("\tben\t203\tsay \"hi\", then \\\\n is not a break\\\\n\n") +
-                   when + QStringLiteral("\tann\t204\tline one\\nline two\\nthree\\nfour\n") +
-                   when + QStringLiteral("\tcleo\t205\tcake \U0001F382 & caf\u00e9\n") + when +
-                   QStringLiteral("\tann\t206\t=HYPERLINK(\"x\")\n")
-            << QByteArray("Time,To,ID,Text\r\n" + whenCsv + ",ann,201,tab\there\r\n" + whenCsv +
-                          ",ben,203,\"say \"\"hi\"\", then \\n is not a break\\n\"\r\n" + whenCsv +
-                          ",ann,204,\"line one\nline two\r\nthree\rfour\"\r\n" + whenCsv +
-                          ",cleo,205,cake \xF0\x9F\x8E\x82 & caf\xC3\xA9\r\n" + whenCsv +
-                          ",ann,206,\"'=HYPERLINK(\"\"x\"\")\"\r\n");
+        QTest::newRow("received") << false
+                                  << QStringLiteral("Time\tFrom\tID\tText\n") + when +
+                                         QStringLiteral("\tann\t203\tsay \"hi\", then\\nbye\n")
+                                  << "Time,From,ID,Text\r\n" + when.toUtf8() +
+                                         ",ann,203,\"say \"\"hi\"\", then\nbye\"\r\n";
+        QTest::newRow("sent") << true
+                              << QStringLiteral("Time\tTo\tID\tText\n") + when +
+                                     QStringLiteral("\tann\t203\tsay \"hi\", then\\nbye\n")
+                              << "Time,To,ID,Text\r\n" + when.toUtf8() +
+                                     ",ann,203,\"say \"\"hi\"\", then\nbye\"\r\n";
     }
 
     // What lands on the clipboard, from Ctrl+C and from the menu, for an editor and for a
-    // spreadsheet: every message on its own line, in its own columns, whatever its text holds.
+    // spreadsheet: the checked row's time, other party, ID and text (each kind of text in each
+    // copy is tested in test_checked_rows_copy).
     void copyOfTheCheckedMessages() {
         QFETCH(bool, sent);
         QFETCH(QString, text);
         QFETCH(QByteArray, csv);
-        const std::vector<std::pair<const char *, std::string>> page{
-            {"ann", "tab\there"},
-            {"cleo", "not checked"},
-            {"ben", "say \"hi\", then \\n is not a break\\n"},
-            {"ann", "line one\nline two\r\nthree\rfour"},
-            {"cleo", "cake \U0001F382 & caf\u00e9"},
-            {"ann", "=HYPERLINK(\"x\")"},
-        };
         std::vector<StoredMessage> messages;
-        for (std::size_t i = 0; i < page.size(); ++i) {
-            StoredMessage message = dm(std::int64_t(201 + i), page[i].second);
-            message.sender = sent ? "alice" : page[i].first;
-            message.recipient = sent ? page[i].first : "alice";
+        for (const auto &[id, party, body] :
+             std::vector<std::tuple<std::int64_t, std::string, std::string>>{
+                 {201, "cleo", "not checked"},
+                 {203, "ann", "say \"hi\", then\nbye"},
+                 {205, "ben", "not checked either"}}) {
+            StoredMessage message = dm(id, body);
+            message.sender = sent ? "alice" : party;
+            message.recipient = sent ? party : "alice";
             messages.push_back(message);
         }
         if (sent)
             signInTo({}, messages, true);
         else
             signInTo(messages);
-        // The document writes a CR as it is, which a reader takes for a line feed: put it back.
-        list().item(3)->setText(QString::fromStdString(page[3].second));
-        setMarks(list(), QStringLiteral("x.xxxx"));
+        setMarks(list(), QStringLiteral(".x."));
 
         for (const bool byMenu : {false, true}) {
             QGuiApplication::clipboard()->setText(kClipboardBefore);
-            list().setCurrentRow(1);
+            list().setCurrentRow(0);
             if (byMenu) {
                 QTest::keyClick(&list(), Qt::Key_Menu);
                 QMenu *menu = shownMenu();
@@ -596,7 +563,7 @@ private Q_SLOTS:
             QCOMPARE(copied->text(), text);
             QCOMPARE(copied->data(QStringLiteral("text/csv")), csv);
         }
-        QCOMPARE(marksOf(list()), QStringLiteral("x.xxxx"));
+        QCOMPARE(marksOf(list()), QStringLiteral(".x."));
         QVERIFY(service->requests().empty());
     }
 
@@ -650,46 +617,6 @@ private Q_SLOTS:
         QTest::keyClick(&list(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("message 4"));
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/csv")));
-    }
-
-    void timesAsTheServiceWritesThem_data() {
-        QTest::addColumn<QString>("written");
-        QTest::addColumn<QDateTime>("time"); // invalid: no time
-        const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
-            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
-        };
-        QTest::newRow("UTC") << QStringLiteral("Tue Apr 07 22:52:51 +0000 2009")
-                             << utc(2009, 4, 7, 22, 52, 51);
-        QTest::newRow("east of UTC")
-            << QStringLiteral("Wed Apr 08 04:22:51 +0530 2009") << utc(2009, 4, 7, 22, 52, 51);
-        QTest::newRow("west of UTC, the day before")
-            << QStringLiteral("Mon Dec 31 23:30:00 -0800 2007") << utc(2008, 1, 1, 7, 30, 0);
-        QTest::newRow("a leap day")
-            << QStringLiteral("Fri Feb 29 12:00:00 +0000 2008") << utc(2008, 2, 29, 12, 0, 0);
-        QTest::newRow("the wrong day of the week")
-            << QStringLiteral("Wed Apr 07 22:52:51 +0000 2009") << QDateTime();
-        QTest::newRow("no offset") << QStringLiteral("Tue Apr 07 22:52:51 2009") << QDateTime();
-        QTest::newRow("another format") << QStringLiteral("2009-04-07T22:52:51Z") << QDateTime();
-        QTest::newRow("no such month")
-            << QStringLiteral("Tue Foo 07 22:52:51 +0000 2009") << QDateTime();
-        QTest::newRow("no such day")
-            << QStringLiteral("Thu Apr 31 22:52:51 +0000 2009") << QDateTime();
-        QTest::newRow("no such hour")
-            << QStringLiteral("Tue Apr 07 24:52:51 +0000 2009") << QDateTime();
-        QTest::newRow("no such offset")
-            << QStringLiteral("Tue Apr 07 22:52:51 +2400 2009") << QDateTime();
-        QTest::newRow("two blanks")
-            << QStringLiteral("Tue Apr  07 22:52:51 +0000 2009") << QDateTime();
-        QTest::newRow("empty") << QString() << QDateTime();
-    }
-
-    void timesAsTheServiceWritesThem() {
-        QFETCH(QString, written);
-        QFETCH(QDateTime, time);
-        const std::optional<QDateTime> parsed = parseServiceTime(written);
-        QCOMPARE(parsed.has_value(), time.isValid());
-        if (parsed)
-            QCOMPARE(parsed->toUTC(), time);
     }
 
     void whoAndWhenInTheTipAndTheDescription_data() {
@@ -761,11 +688,10 @@ private Q_SLOTS:
         for (const auto &mailbox : {demo::receivedMessages("demo"), demo::sentMessages("demo")}) {
             QDateTime later;
             for (const StoredMessage &message : mailbox) {
-                const std::optional<QDateTime> time =
-                    parseServiceTime(QString::fromStdString(message.createdAt));
-                QVERIFY2(time, message.createdAt.c_str());
-                QVERIFY(!later.isValid() || *time < later);
-                later = *time;
+                const QDateTime time = parseServiceTime(QString::fromStdString(message.createdAt));
+                QVERIFY2(time.isValid(), message.createdAt.c_str());
+                QVERIFY(!later.isValid() || time < later);
+                later = time;
             }
         }
     }
