@@ -40,10 +40,6 @@ const QString kListed = retrieved(4);
 const std::string kListTarget = "/direct_messages.xml?count=200";
 const QString kUnresolvableRoot = QStringLiteral("http://quillory-faults.invalid");
 
-std::string destroyTarget(std::int64_t id) {
-    return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
-}
-
 // Rows 0, 1 and 3 are checked; the fault meets the second checked one (-22). Row 2 stays
 // unchecked, and a redirect points at it.
 std::vector<StoredMessage> mailbox(const std::string &secondText = "two") {
@@ -325,13 +321,6 @@ class TestFaults : public QObject, private ProgramFixture {
     std::optional<platform::RequestSettingsScope> settings;
     std::unique_ptr<LoopbackServer> gate;
 
-    // Entry 200 of the table is never cleared by a deletion: a marker in it shows that.
-    void startProgram(const QString &root) {
-        ProgramFixture::startProgram(root);
-        program->module1().DM_IDs[200] = 4242;
-    }
-    void startProgram() { startProgram(QString::fromStdString(service->root())); }
-
     // The local service holding mailbox() as the received messages.
     void serveMailbox(const LocalService::Options &options = {}) {
         startService(options);
@@ -341,6 +330,21 @@ class TestFaults : public QObject, private ProgramFixture {
 
     platform::ListBox &list() {
         return *control<platform::ListBox>(program->form2().get(), "DM_List");
+    }
+
+    // Signed in, row 0 checked, its deletion answered `delay` late, the confirmation to be
+    // answered Yes.
+    Form2 &signInBeforeASlowDeletion(std::chrono::milliseconds delay) {
+        serveMailbox();
+        startProgram();
+        ScriptedResponse slow = answer(200, LocalService::messageDocument(dm(11, "one")));
+        slow.delay = delay;
+        service->scriptNext("DELETE", destroyTarget(11), slow);
+        signIn(*program);
+        list().setSelected(0, true);
+        boxes->clear();
+        boxes->answerNext(platform::vbYes);
+        return program->form2().get();
     }
 
     std::vector<std::string> deletesReceived() const {
@@ -484,16 +488,7 @@ private Q_SLOTS:
     // A slow deletion: the list window repaints and shows a wait cursor meanwhile, but a click on
     // Select All and its close box, both mid-run, change nothing.
     void aliveButDeafWhileARequestWaits() {
-        serveMailbox();
-        startProgram();
-        ScriptedResponse slow = answer(200, LocalService::messageDocument(dm(11, "one")));
-        slow.delay = std::chrono::milliseconds(900);
-        service->scriptNext("DELETE", destroyTarget(11), slow);
-        signIn(*program);
-        Form2 &form2 = program->form2().get();
-        list().setSelected(0, true);
-        boxes->clear();
-        boxes->answerNext(platform::vbYes);
+        Form2 &form2 = signInBeforeASlowDeletion(std::chrono::milliseconds(900));
 
         int paints = 0;
         bool waitCursor = false;
@@ -558,16 +553,7 @@ private Q_SLOTS:
     void keysChangeNothingWhileARequestWaits() {
         QFETCH(QString, focus);
         QFETCH(int, key);
-        serveMailbox();
-        startProgram();
-        ScriptedResponse slow = answer(200, LocalService::messageDocument(dm(11, "one")));
-        slow.delay = std::chrono::milliseconds(500);
-        service->scriptNext("DELETE", destroyTarget(11), slow);
-        signIn(*program);
-        Form2 &form2 = program->form2().get();
-        list().setSelected(0, true);
-        boxes->clear();
-        boxes->answerNext(platform::vbYes);
+        Form2 &form2 = signInBeforeASlowDeletion(std::chrono::milliseconds(500));
 
         const auto seen = [&] {
             QStringList state;
@@ -670,10 +656,11 @@ void TestFaults::listRequestMeets(const Fault &fault) {
 void TestFaults::deletionMeets(const Fault &fault) {
     std::vector<std::int32_t> failing;
     std::vector<std::string> expectedDeletes;
+    QString programRoot;
     switch (fault.route) {
     case Route::Service: {
         serveMailbox();
-        startProgram();
+        programRoot = root(*service);
         service->scriptNext("DELETE", destroyTarget(kFaultyId), aimedAt(fault.answer, *service));
         if (!fault.strayAfterPrevious.empty()) {
             ScriptedResponse deletedThenStray;
@@ -699,7 +686,6 @@ void TestFaults::deletionMeets(const Fault &fault) {
         }
         failing.push_back(kFaultyId);
         expectedDeletes = {destroyTarget(11), destroyTarget(kFaultyId), destroyTarget(44)};
-        signIn(*program);
         break;
     }
     case Route::RefusedPort: {
@@ -711,14 +697,13 @@ void TestFaults::deletionMeets(const Fault &fault) {
         serveMailbox(options);
         gate = std::make_unique<LoopbackServer>(testing_support::forwardTo(service->port()));
         gate->closeAfter(1);
-        startProgram(QString::fromStdString(gate->root()));
+        programRoot = QString::fromStdString(gate->root());
         boxes->onShown([this](const MessageBoxRecorder::Box &box) {
             if (box.text == deletionFailed(kFaultyId))
                 QVERIFY(gate->open());
         });
         failing.push_back(kFaultyId);
         expectedDeletes = {destroyTarget(11), destroyTarget(44)};
-        signIn(*program);
         break;
     }
     case Route::UnresolvableHost:
@@ -727,12 +712,20 @@ void TestFaults::deletionMeets(const Fault &fault) {
         // resolves, its list is read by its own reader as a sign-in would, and every deletion
         // fails in turn.
         serveMailbox();
-        startProgram(kUnresolvableRoot);
+        programRoot = kUnresolvableRoot;
+        failing = {11, kFaultyId, 44};
+        break;
+    }
+    startProgram(programRoot);
+    // Entry 200 of the table is cleared by neither the sign-in nor a deletion: a marker in it
+    // shows that.
+    program->module1().DM_IDs[200] = 4242;
+    if (fault.route == Route::UnresolvableHost) {
         program->form1().ReadXMLFile(QString::fromStdString(listBody()));
         program->form1().hide();
         platform::showCentred(program->form2().get());
-        failing = {11, kFaultyId, 44};
-        break;
+    } else {
+        signIn(*program);
     }
     QVERIFY(program->form2().isLoaded());
     QCOMPARE(list().count(), 4);

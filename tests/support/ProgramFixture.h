@@ -10,11 +10,17 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace window_driver {
+
+// How late a slow service answers, and a moment inside the first wait of a command that leaves
+// room for a screen reader's press (100 ms) to land there too.
+constexpr std::chrono::milliseconds kSlowAnswer{250};
+constexpr int kIntoTheWaitMs = 60;
 
 // A program at its login window, every message box answered by a recorder, in front of a local
 // service or of any other root. Test classes inherit it: init() calls start(), or its three steps
@@ -43,6 +49,14 @@ protected:
         service->setReceived(std::move(received));
         service->setSent(std::move(sent));
         startProgram();
+    }
+
+    // All three, the service answering each request `delay` late.
+    void startSlow(std::vector<demo::StoredMessage> received, std::vector<demo::StoredMessage> sent,
+                   std::chrono::milliseconds delay = kSlowAnswer) {
+        demo::LocalService::Options options;
+        options.delay = delay;
+        start(std::move(received), std::move(sent), options);
     }
 
     // The targets of the DELETEs the service received, in order.

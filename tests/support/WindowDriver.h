@@ -6,10 +6,14 @@
 #include "app/Program.h"
 #include "demo/LocalService.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdint>
 #include <string>
@@ -30,6 +34,11 @@ inline demo::StoredMessage dm(std::int64_t id, std::string text, std::string idT
     message.text = std::move(text);
     message.idText = std::move(idText);
     return message;
+}
+
+// The target of the DELETE that destroys message `id`.
+inline std::string destroyTarget(std::int64_t id) {
+    return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
 }
 
 inline QString root(const demo::LocalService &service) {
@@ -63,6 +72,22 @@ inline void signIn(Program &program) {
 
 inline QString caption(QWidget &window, const char *button) {
     return control<QPushButton>(window, button)->text();
+}
+
+// What the window manager sends when the user presses the close box.
+inline void pressCloseBox(QWidget &window) {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window.windowHandle(), &event);
+}
+
+// The tool tip on screen, if one is.
+inline QLabel *shownToolTip() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return qobject_cast<QLabel *>(window);
+    }
+    return nullptr;
 }
 
 } // namespace window_driver

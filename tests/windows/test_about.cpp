@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -32,12 +31,6 @@ const QUrl authorPage(QString::fromUtf8(QUILLORY_AUTHOR_PAGE));
 
 void runDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// What the window manager sends when the user presses the close box.
-void pressCloseBox(QWidget &window) {
-    QCloseEvent event;
-    QCoreApplication::sendEvent(window.windowHandle(), &event);
 }
 
 } // namespace

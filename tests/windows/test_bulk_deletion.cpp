@@ -31,10 +31,6 @@ std::vector<std::string> deletes(const LocalService &service) {
     return out;
 }
 
-std::string destroyTarget(std::int64_t id) {
-    return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
-}
-
 std::vector<std::int64_t> idsOf(const std::vector<demo::StoredMessage> &messages) {
     std::vector<std::int64_t> ids;
     for (const auto &message : messages)

@@ -30,7 +30,6 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using demo::LocalService;
 using testing_support::MessageBoxRecorder;
 
 namespace {
@@ -116,13 +115,11 @@ class TestDeletionProgress : public QObject, private ProgramFixture {
         return Drawn::Ordinary;
     }
 
-    void startSlow() {
-        LocalService::Options options;
-        options.delay = std::chrono::milliseconds(150);
+    void signInToASlowService() {
         std::vector<demo::StoredMessage> received;
         for (std::size_t i = 0; i < kTexts.size(); ++i)
             received.push_back(dm(std::int64_t(11 * (i + 1)), kTexts[i]));
-        start(received, {}, options);
+        startSlow(received, {}, std::chrono::milliseconds(150));
         signIn(*program);
         service->clearRequests();
         boxes->clear();
@@ -146,7 +143,7 @@ private Q_SLOTS:
         bus.waitForFinished();
     }
 
-    void init() { startSlow(); }
+    void init() { signInToASlowService(); }
     void cleanup() {
         take_ = nullptr;
         QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));

@@ -10,7 +10,6 @@
 #include "tests/support/WindowDriver.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <QTest>
 #include <QWindow>
@@ -22,12 +21,6 @@
 using namespace window_driver;
 
 namespace {
-
-// What the window manager sends when the user presses the close box.
-void pressCloseBox(QWidget &window) {
-    QCloseEvent event;
-    QCoreApplication::sendEvent(window.windowHandle(), &event);
-}
 
 // Keys as the desktop delivers them: to the window, which hands them to its focus.
 void typeInto(QWidget &window, const QString &text) {

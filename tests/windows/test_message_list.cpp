@@ -56,16 +56,6 @@ std::string listWithRawTexts(const QStringList &texts) {
     return body;
 }
 
-// The tool tip on screen, if one is.
-QLabel *shownToolTip() {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->inherits("QTipLabel") && window->isVisible())
-            return qobject_cast<QLabel *>(window);
-    }
-    return nullptr;
-}
-
 // `text` as a list document holds it: escaped, each line break a character reference.
 QString asWritten(const QString &text) {
     return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("&#10;"));

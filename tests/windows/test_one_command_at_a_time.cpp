@@ -24,16 +24,11 @@
 
 using namespace expected_texts;
 using namespace window_driver;
-using demo::LocalService;
 using testing_support::MessageBoxRecorder;
 
 namespace {
 
 using Intrusion = std::function<void(Program &)>;
-
-constexpr std::chrono::milliseconds kAnswerDelay{250};
-// Inside the first wait of a command, with room for a screen reader's press to land (100 ms).
-constexpr int kIntoTheWaitMs = 60;
 
 QAccessibleInterface *accessible(QWidget &window, const char *name) {
     return QAccessible::queryAccessibleInterface(control<QWidget>(window, name));
@@ -104,13 +99,6 @@ class TestOneCommandAtATime : public QObject, private ProgramFixture {
     Form1 &form1() { return program->form1(); }
     Form2 &form2() { return program->form2().get(); }
 
-    void startSlow() {
-        LocalService::Options options;
-        options.delay = kAnswerDelay;
-        start({dm(11, "one"), dm(22, "two"), dm(33, "three"), dm(44, "four")},
-              {dm(101, "sent one"), dm(102, "sent two")}, options);
-    }
-
     // Signed in, rows 1 and 2 of the four checked.
     void signInAndCheckTwo() {
         signIn(*program);
@@ -160,7 +148,10 @@ class TestOneCommandAtATime : public QObject, private ProgramFixture {
     }
 
 private Q_SLOTS:
-    void init() { startSlow(); }
+    void init() {
+        startSlow({dm(11, "one"), dm(22, "two"), dm(33, "three"), dm(44, "four")},
+                  {dm(101, "sent one"), dm(102, "sent two")});
+    }
     void cleanup() {
         stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

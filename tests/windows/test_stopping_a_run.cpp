@@ -12,7 +12,6 @@
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/WindowDriver.h"
 
-#include <QCloseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -39,10 +38,6 @@ QString stopped(int deleted, int selected) {
         .arg(selected);
 }
 
-std::string destroyTarget(std::int64_t id) {
-    return "/direct_messages/destroy/" + std::to_string(id) + ".xml";
-}
-
 QString descriptionOf(platform::ListBox &list, int row) {
     return list.item(row)->data(Qt::AccessibleDescriptionRole).toString();
 }
@@ -58,10 +53,7 @@ Stop escapeOnTheList() {
 }
 
 Stop closeBox() {
-    return [](Form2 &form) {
-        QCloseEvent event;
-        QCoreApplication::sendEvent(form.windowHandle(), &event);
-    };
+    return [](Form2 &form) { pressCloseBox(form); };
 }
 
 Stop screenReaderClose() {
