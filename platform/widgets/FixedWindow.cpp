@@ -22,7 +22,8 @@ constexpr Qt::WindowStates kWholeScreen = Qt::WindowMaximized | Qt::WindowFullSc
 // the request to leave the state only once the compositor has answered the first. So the
 // window takes the size it is given while maximised or full screen, its controls where they
 // were, and is fixed again when it leaves that state. The first change of state arrives here
-// at once, before the compositor's answer.
+// at once, before the compositor's answer. Written for Qt 6.4 (6.4.2 here); the desktop tests'
+// Weston run shows whether a later Qt still needs it.
 void acceptWholeScreen(QWidget &window) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;

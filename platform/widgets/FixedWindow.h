@@ -18,7 +18,8 @@ void showActive(QWidget &window);
 
 // On a compositor that maximises a fixed window whatever it asks for, the window takes the size
 // it is given while maximised or full screen, and is fixed again when it leaves that state.
-// Call once the window has its platform window.
+// Call once the window has its platform window. For Qt 6.4's own Wayland title bar, which offers
+// a maximise button whatever the window asks for: drop it once the Qt in use offers none there.
 void acceptWholeScreen(QWidget &window);
 
 } // namespace platform
