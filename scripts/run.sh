@@ -47,7 +47,9 @@ stop() {
         kill "$service_pid" 2>/dev/null || true
         wait "$service_pid" 2>/dev/null || true
     fi
-    [ -z "$tail_pid" ] || kill "$tail_pid" 2>/dev/null || true
+    # Waited for, not stopped: once the service has gone, tail shows what it had not yet shown
+    # and ends, so the service's lines appear however soon the program ended.
+    [ -z "$tail_pid" ] || wait "$tail_pid" 2>/dev/null || true
     [ -z "$service_output" ] || rm -f "$service_output"
 }
 trap stop EXIT
@@ -74,7 +76,7 @@ if [ -z "$listening" ] || ! kill -0 "$service_pid" 2>/dev/null; then
     echo "run.sh: the demo service is not listening on port $port; QUILLORY_DEMO_PORT=<port> picks another" >&2
     exit 1
 fi
-tail -n +1 -f --pid="$service_pid" "$service_output" &
+tail -n +1 -f -s 0.1 --pid="$service_pid" "$service_output" &
 tail_pid=$!
 
 # In the background and waited for, so that a signal to this script is handled at once.

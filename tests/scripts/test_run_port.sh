@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 corbisk
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# scripts/run.sh with its port taken by another listener, before it starts and while it builds:
-# it says so in one line naming QUILLORY_DEMO_PORT, ends with status 1 and starts no program;
-# with the port free it runs the program against its own service. The script runs in a copy of
+# scripts/run.sh with a port that is not a number, or taken by another listener before it starts
+# and while it builds: it says so in one line naming QUILLORY_DEMO_PORT, ends with status 1 and
+# starts no program; with the port free it runs the program against its own service and shows
+# the service's lines, however soon the program ends. The script runs in a copy of
 # the tree where the build and the program are stand-ins and the service is the real one.
 # Usage: test_run_port.sh SOURCE-TREE DEMO-SERVICE
 set -euo pipefail
@@ -52,8 +53,9 @@ PORT="\${1:-0}" perl -MIO::Socket::INET -e '
                                    ReuseAddr => 0) or die "listen: \$!";
     open(my \$f, ">", "$work/port") or die; print \$f \$s->sockport(), "\n"; close \$f;
     while (my \$c = \$s->accept()) { close \$c; }' >/dev/null 2>&1 &
-echo \$! >'$work/listener.pid'
-for _ in \$(seq 100); do [ -s '$work/port' ] && break; sleep 0.05; done
+pid=\$!
+echo \$pid >'$work/listener.pid'
+while [ ! -s '$work/port' ] && kill -0 \$pid 2>/dev/null; do sleep 0.05; done
 cat '$work/port'
 STUB
 
@@ -69,6 +71,15 @@ run() {
     env PATH="$work/bin:$PATH" DISPLAY=:0 "$@" bash "$tree/scripts/run.sh" \
         >"$work/out" 2>"$work/err" </dev/null || status=$?
 }
+
+# Not a port number: nothing is installed, built or started.
+for bad in 87a -1 "87 65" 0x50 "8765 "; do
+    run QUILLORY_DEMO_PORT="$bad"
+    [ "$status" -eq 1 ] || fail "port '$bad': status $status, not 1"
+    [ "$(cat "$work/err")" = "run.sh: QUILLORY_DEMO_PORT must be a port number, not '$bad'" ] ||
+        fail "port '$bad': standard error was: $(cat "$work/err")"
+    [ ! -s "$work/record" ] || fail "port '$bad': the script went on: $(cat "$record")"
+done
 
 # Taken before the script starts: nothing is installed, built or started.
 port="$(bash "$work/listen.sh")"
@@ -106,6 +117,22 @@ grep -qF "Quillory demo service listening on http://127.0.0.1:$port" "$work/out"
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     fail "free port: the service still listens after the program ended"
 fi
+
+# Free, and the program ends before tail has shown anything: tail starts only once the service has
+# gone, and the service's lines are shown all the same.
+mkdir -p "$work/late-bin"
+cat >"$work/late-bin/tail" <<STUB
+#!/usr/bin/env bash
+for arg in "\$@"; do case "\$arg" in --pid=*) pid="\${arg#--pid=}" ;; esac; done
+while kill -0 "\$pid" 2>/dev/null; do sleep 0.05; done
+exec '$(command -v tail)' "\$@"
+STUB
+chmod +x "$work/late-bin/tail"
+port="$(free_port)"
+run PATH="$work/late-bin:$work/bin:$PATH" QUILLORY_DEMO_PORT="$port"
+[ "$status" -eq 0 ] || fail "late tail: status $status: $(cat "$work/err")"
+grep -qF "Quillory demo service listening on http://127.0.0.1:$port" "$work/out" ||
+    fail "late tail: the service's own lines were not shown: $(cat "$work/out")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "test_run_port: pass"
