@@ -15,6 +15,7 @@
 #   fuzz     build-fuzz/ from scratch, the fuzz preset (clang++), and each fuzzer run for
 #            QUILLORY_FUZZ_SECONDS (30 unless set) from its starting inputs.
 # Any formatting difference, failing test, sanitizer report or fuzzer finding fails the run.
+# Each stage's time is printed when it ends, and the whole run's at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -121,8 +122,31 @@ fi
 bash scripts/install-deps.sh
 jobs="$(nproc)"
 
-# A failing stage ends the run, as every command here does (set -e).
+# "2 min 23 s", as the README gives each stage's cost.
+took() {
+    local seconds=$(($1))
+    if [ "$seconds" -ge 60 ]; then
+        echo "$((seconds / 60)) min $((seconds % 60)) s"
+    else
+        echo "$seconds s"
+    fi
+}
+
+# A failing stage ends the run, as every command here does (set -e); its time is shown all the same.
+stage=""
+stage_started=$SECONDS
+run_started=$SECONDS
+report_failure() {
+    local status=$?
+    [ "$status" -eq 0 ] || [ -z "$stage" ] ||
+        echo "== test.sh: $stage failed after $(took "$SECONDS - stage_started")" >&2
+}
+trap report_failure EXIT
 for stage in "${chosen[@]}"; do
     echo "== test.sh: $stage"
+    stage_started=$SECONDS
     "stage_$stage"
+    echo "== test.sh: $stage took $(took "$SECONDS - stage_started")"
 done
+stage=""
+echo "== test.sh: ${chosen[*]}: $(took "$SECONDS - run_started") in all"
