@@ -8,6 +8,7 @@
 #include "service/MessageId.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -15,19 +16,40 @@ namespace service {
 
 namespace {
 
-// What is read of each message: the value of the first child of its first descendant of each
-// of these names.
+// The one place an element's name meets what it is read for.
+struct NamedElement {
+    const char16_t *name;
+    platform::XmlNode MessageElements::*element;
+};
+constexpr NamedElement kNamedElements[] = {
+    {u"id", &MessageElements::id},
+    {u"text", &MessageElements::text},
+    {u"sender_screen_name", &MessageElements::senderScreenName},
+    {u"recipient_screen_name", &MessageElements::recipientScreenName},
+    {u"created_at", &MessageElements::createdAt},
+    {u"sender", &MessageElements::sender},
+    {u"recipient", &MessageElements::recipient},
+};
+
 const QStringList &namesRead() {
-    static const QStringList names =
-        QStringList{QStringLiteral("id"), QStringLiteral("text")} + messageDetailNames();
+    static const QStringList names = [] {
+        QStringList all;
+        for (const NamedElement &named : kNamedElements)
+            all << QString::fromUtf16(named.name);
+        return all;
+    }();
     return names;
 }
 
-// The first descendants the details are read from, after the message's id and text.
-constexpr std::ptrdiff_t kFirstDetail = 2;
+// The message's first descendants, found in the order namesRead() gives.
+MessageElements elementsOf(const std::vector<platform::XmlNode> &firsts) {
+    MessageElements message;
+    for (std::size_t i = 0; i < std::size(kNamedElements) && i < firsts.size(); ++i)
+        message.*kNamedElements[i].element = firsts[i];
+    return message;
+}
 
-QString firstValueText(const std::vector<platform::XmlNode> &firsts, const QString &name) {
-    const platform::XmlNode &first = firsts[static_cast<std::size_t>(namesRead().indexOf(name))];
+QString firstValueText(const platform::XmlNode &first) {
     return platform::valueAsText(first.childNodes().item(0).nodeValue());
 }
 
@@ -58,15 +80,13 @@ void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
         for (int i = 0; i <= last; ++i) {
             if (i >= kMessagesRead)
                 throw platform::Failure("more messages than the ID table can hold");
-            const std::vector<platform::XmlNode> &message = firsts[static_cast<std::size_t>(i)];
-            module.DM_IDs[static_cast<std::size_t>(i)] =
-                parseMessageId(firstValueText(message, QStringLiteral("id")));
+            const MessageElements message = elementsOf(firsts[static_cast<std::size_t>(i)]);
+            module.DM_IDs[static_cast<std::size_t>(i)] = parseMessageId(firstValueText(message.id));
             // The first reference may load the list window, whose load handler shows the count
             // while the list is still empty and the first ID is already stored.
             MessageRows &rows = DM_List();
-            rows.AddItem(firstValueText(message, QStringLiteral("text")));
-            rows.setLastRowDetails(readMessageDetails(
-                std::vector<platform::XmlNode>(message.begin() + kFirstDetail, message.end())));
+            rows.AddItem(firstValueText(message.text));
+            rows.setLastRowDetails(readMessageDetails(message));
         }
     } catch (...) {
         msgBox(QStringLiteral("Error encountered while parsing the XML response."),

@@ -3,14 +3,9 @@
 
 #pragma once
 
+#include "platform/xml/XmlDocument.h"
+
 #include <QString>
-#include <QStringList>
-
-#include <vector>
-
-namespace platform {
-class XmlNode;
-}
 
 namespace service {
 
@@ -23,12 +18,19 @@ struct MessageDetails {
     QString createdAt;
 };
 
-// The names of the elements the details are read from, whose first descendants in a message
-// readMessageDetails takes.
-const QStringList &messageDetailNames();
+// The elements a message is read from: each the first element of its name inside the message, a
+// missing node where it has none. The reader names each one (ListReader.cpp).
+struct MessageElements {
+    platform::XmlNode id;
+    platform::XmlNode text;
+    platform::XmlNode senderScreenName;
+    platform::XmlNode recipientScreenName;
+    platform::XmlNode createdAt;
+    platform::XmlNode sender;    // the sender's user object
+    platform::XmlNode recipient; // the recipient's
+};
 
-// Reads the details from a message's first descendants named messageDetailNames(), in that order
-// (a missing node where it has none). Never fails on what the document holds.
-MessageDetails readMessageDetails(const std::vector<platform::XmlNode> &firsts);
+// The details from a message's elements. Never fails on what the document holds.
+MessageDetails readMessageDetails(const MessageElements &message);
 
 } // namespace service
