@@ -267,14 +267,17 @@ std::map<std::string, double> namedWords(const QString &line) {
     return named;
 }
 
-// The plain peer's first sign-in (tools/plain_sign_in.cpp).
+// The plain peer's first sign-in (tools/plain_sign_in.cpp); with `hashedFolder` it trusts the
+// hashed folder alone, as the program does, and reads no bundle file.
 std::map<std::string, double> plainSignIn(const Context &context, ServiceProcess &service,
-                                          Trust trust) {
+                                          Trust trust, bool hashedFolder = false) {
     double serviceMs = 0;
+    QStringList arguments{service.root()};
+    if (hashedFolder)
+        arguments.prepend(QStringLiteral("--hashed-folder"));
     const QStringList lines = launchSignIn(
         context, service,
-        underTrust(trust, context.tool("quillory-bench-plain-sign-in"), {service.root()}),
-        serviceMs);
+        underTrust(trust, context.tool("quillory-bench-plain-sign-in"), arguments), serviceMs);
     std::map<std::string, double> named = namedWords(lines.front());
     if (named.size() != 8 || named["rows"] != kPage)
         throw std::runtime_error("the plain sign-in did not list the page");
@@ -344,13 +347,15 @@ std::map<std::string, double> firstSignIn(const Context &context, ServiceProcess
 }
 
 // Cold first sign-ins, each in a fresh process in a private mount namespace: the program with
-// the system's store and with the single certificate, and the plain peer with each, in an order
-// that turns with each round; per round, the program's figures over the peer's and over its own
-// with the single certificate.
+// the system's store and with the single certificate, and the plain peer with each, and with the
+// system store read as the program reads it (the hashed folder, no bundle), in an order that
+// turns with each round; per round, the program's figures over the peer's with the same trust,
+// over the peer's on its defaults, and over its own with the single certificate.
 void coldFirstSignIn(benchmark::State &state, const Context &context) {
     std::map<std::string, std::vector<double>> runs;
     const std::vector<std::string> ratioKeys{
-        "first-sign-in.system/peer", "first-sign-in.system/single", "first-sign-in.memory/peer"};
+        "first-sign-in.system/peer", "first-sign-in.system/single", "first-sign-in.memory/peer",
+        "first-sign-in.single/peer-single", "first-sign-in.system/peer-hashed"};
     for (const std::string &key : ratioKeys)
         results().ratios[key].clear();
     try {
@@ -374,6 +379,8 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
                     {"program.single",
                      [&] { return firstSignIn(context, service, Trust::Single); }},
                     {"peer.system", [&] { return plainSignIn(context, service, Trust::System); }},
+                    {"peer.hashed",
+                     [&] { return plainSignIn(context, service, Trust::System, true); }},
                     {"peer.single", [&] { return plainSignIn(context, service, Trust::Single); }}};
             for (std::size_t i = 0; i < subjects.size(); ++i) {
                 const auto &[name, run] = subjects[(i + round) % subjects.size()];
@@ -389,6 +396,10 @@ void coldFirstSignIn(benchmark::State &state, const Context &context) {
                                                      launch["program.single"]["total_ms"]);
             results().ratios[ratioKeys[2]].push_back(launch["program.system"]["rss_list_MB"] /
                                                      launch["peer.system"]["rss_list_MB"]);
+            results().ratios[ratioKeys[3]].push_back(launch["program.single"]["total_ms"] /
+                                                     launch["peer.single"]["total_ms"]);
+            results().ratios[ratioKeys[4]].push_back(launch["program.system"]["total_ms"] /
+                                                     launch["peer.hashed"]["total_ms"]);
             state.SetIterationTime(launch["program.system"]["total_ms"] / 1000);
             ++round;
             // The first turn after a launch finds the caches cold: it is not counted.

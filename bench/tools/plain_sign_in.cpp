@@ -8,7 +8,9 @@
 // in a box and, once that is answered, a QListWidget of one checkable row per message. It is
 // driven and timed as tools/first_sign_in.cpp drives the program, and prints one line:
 //   frame T enter T box T ok T list T rows N rss_frame_kB K rss_list_kB K
-// Usage: quillory-bench-plain-sign-in ROOT
+// With --hashed-folder the easy handle is given no bundle file and trusts the folder libcurl was
+// built to search alone, as the program does when that folder is hashed.
+// Usage: quillory-bench-plain-sign-in [--hashed-folder] ROOT
 #include "bench/tools/FirstFrames.h"
 #include "ui_Form1.h"
 
@@ -21,6 +23,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -30,10 +33,12 @@ size_t keep(char *data, size_t size, size_t count, void *body) {
     return size * count;
 }
 
-std::string fetch(const std::string &url) {
+std::string fetch(const std::string &url, bool hashedFolder) {
     std::string body;
     CURL *curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (hashedFolder)
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(curl, CURLOPT_USERPWD, "alice:wonderland");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keep);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
@@ -74,14 +79,15 @@ QStringList texts(const std::string &body) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s ROOT\n", argv[0]);
+    const bool hashedFolder = argc == 3 && std::strcmp(argv[1], "--hashed-folder") == 0;
+    if (argc != 2 && !hashedFolder) {
+        std::fprintf(stderr, "usage: %s [--hashed-folder] ROOT\n", argv[0]);
         return 2;
     }
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    const std::string url = std::string(argv[1]) + "/direct_messages.xml?count=200";
+    const std::string url = std::string(argv[argc - 1]) + "/direct_messages.xml?count=200";
 
     QWidget login;
     Ui::Form1 form;
@@ -93,7 +99,7 @@ int main(int argc, char *argv[]) {
     long rssFrame = 0, rssList = 0;
 
     QObject::connect(form.password, &QLineEdit::returnPressed, &login, [&] {
-        const QStringList found = texts(fetch(url));
+        const QStringList found = texts(fetch(url, hashedFolder));
         for (const QString &text : found) {
             auto *row = new QListWidgetItem(text, &list);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
