@@ -18,6 +18,7 @@ void registerSignInBenchmarks(const Context &context);
 void registerStartUpBenchmarks(const Context &context);
 void registerSoakBenchmark(const Context &context);
 void registerListScrollBenchmark(const Context &context);
+void registerWaitBenchmark(const Context &context);
 
 // The soak's cycles, in the process the soak benchmark starts for them: prints its figures as
 // "soak KEY VALUE" lines and returns the process's exit code.

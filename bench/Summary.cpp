@@ -89,6 +89,15 @@ void target(const std::string &what, std::optional<double> measured, double limi
     targets.push_back({Kind::Guard, what, measured, limit, atMost, format, note});
 }
 
+void targetOfKind(Kind kind, const std::string &what, std::optional<double> measured, double limit,
+                  bool atMost, const char *format, const std::string &note = {}) {
+    targets.push_back({kind, what, measured, limit, atMost, format, note});
+}
+
+// The two figures of a request's wait: goals while the wait runs the event loop between slices of
+// libcurl's poll; guards once it sleeps on Qt's own dispatcher (this line alone changes then).
+constexpr Kind kWaitTargets = Kind::Goal;
+
 void goal(const std::string &what, std::optional<double> measured, double limit, bool atMost,
           const char *format, const std::string &note = {}) {
     targets.push_back({Kind::Goal, what, measured, limit, atMost, format, note});
@@ -455,6 +464,21 @@ void printListScrolling() {
                     *value("list-scroll." + key + "_max_ms"));
 }
 
+void printWait() {
+    heading("A request's wait: the program on X with its accessibility on, in its own process");
+    const auto rounds = value("wait.rounds");
+    if (!rounds)
+        return;
+    std::printf("  %.0f rounds; a list row's name over the accessibility bus, from this process, "
+                "medians of each round's 21:\n",
+                *rounds);
+    std::printf("    idle %8.3f ms, inside a held deletion %8.3f ms\n", *value("wait.name_idle_ms"),
+                *value("wait.name_held_ms"));
+    std::printf("  the event dispatcher's wake-ups inside a held deletion, nothing arriving: "
+                "%.1f a second (median)\n",
+                *value("wait.wakes_per_s"));
+}
+
 int printTargets() {
     const DeletionFigures *program = deletion(kDelayMs, "program");
     const DeletionFigures *libcurl = deletion(kDelayMs, "libcurl");
@@ -578,6 +602,14 @@ int printTargets() {
         " cycles";
     target(soakWhat, growth, 100, true, "%+.1f kB");
 
+    note.clear();
+    measured = perRound("wait.name_held/idle", note);
+    targetOfKind(kWaitTargets, "a row's name over the bus inside a held request: within 1.5 x idle",
+                 measured, 1.5, true, "%.2f x", note);
+    targetOfKind(kWaitTargets,
+                 "wake-ups inside a held request, nothing arriving: at most 5 a second",
+                 value("wait.wakes_per_s"), 5, true, "%.1f /s");
+
     target("list of 200 rows of 150 KB: End, Page Up, Home each within 50 ms",
            value("list-scroll.slowest_key_ms"), 50, true, "%.2f ms", " (the slowest median)");
     printReadingTargets();
@@ -637,6 +669,7 @@ int printSummary(const Context &context) {
     printStartUp();
     printSoak();
     printListScrolling();
+    printWait();
     const int failed = printTargets();
     writeSweep(context);
     writeTargetTables(context);

@@ -77,6 +77,11 @@ void ServiceProcess::mark() {
         throw std::runtime_error("the service process did not mark its span");
 }
 
+void ServiceProcess::hold(int milliseconds) {
+    if (command(QStringLiteral("hold %1").arg(milliseconds)) != QStringLiteral("ok"))
+        throw std::runtime_error("the service process did not hold its answer");
+}
+
 ServiceStats ServiceProcess::stats() {
     const QStringList words = command(QStringLiteral("stats")).split(QLatin1Char(' '));
     std::map<QString, double> named;

@@ -59,6 +59,8 @@ public:
     void fill(int messages, int textBytes = 0);
     // Starts the span of exchanges that stats() reports.
     void mark();
+    // The next deletion's answer waits that long first.
+    void hold(int milliseconds);
     ServiceStats stats();
 
 private:

@@ -79,6 +79,7 @@ int main(int argc, char *argv[]) {
     bench::registerStartUpBenchmarks(context);
     bench::registerSoakBenchmark(context);
     bench::registerListScrollBenchmark(context);
+    bench::registerWaitBenchmark(context);
     benchmark::RunSpecifiedBenchmarks();
     bench::releaseSignInPage();
     const int missed = bench::printSummary(context);

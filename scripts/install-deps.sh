@@ -17,6 +17,8 @@ packages=(
     qt6-wayland weston lintian desktop-file-utils appstream appstream-compose dpkg-dev file
     reuse
     dbus-daemon
+    # The bench asks the waiting program over the accessibility bus.
+    at-spi2-core
     # The font sets a desktop commonly has: the tests that read pixels run once with each.
     fonts-dejavu-core fonts-noto-color-emoji
     fonts-noto-mono fonts-noto-core fonts-liberation2 fonts-droid-fallback

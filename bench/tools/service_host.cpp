@@ -11,6 +11,7 @@
 //            handler_ns H span_ns S": exchanges and their time at the connections counted since the
 //            process started (see ConnectionClock.h), the rest since the last fill; H is the time
 //            in the service's handler, its delay included; S the span since the last mark
+//   hold MS  the next deletion's answer waits MS milliseconds first, the deletion made: "ok"
 //   quit     (or the end of the input) stops it
 // Usage: quillory-bench-service [--delay-ms=D] [--cert=PEM --key=PEM]
 #include "bench/tools/ConnectionClock.h"
@@ -71,6 +72,12 @@ int main(int argc, char *argv[]) {
             }
             service.setReceived(std::move(messages));
             service.clearRequests();
+            std::printf("ok\n");
+        } else if (line.rfind("hold ", 0) == 0) {
+            demo::ScriptedResponse held;
+            held.delay = std::chrono::milliseconds(std::stoi(line.substr(5)));
+            held.serviceActs = true;
+            service.scriptNext("DELETE", "/direct_messages/destroy/", held);
             std::printf("ok\n");
         } else if (line == "mark") {
             markSpan();
