@@ -65,6 +65,7 @@ void deleteSelectedMessages(Form2 &form2, Form1 &form1, service::Module1 &module
     // deletion starts.
     list.setFocus();
     platform::LauncherProgress progress;
+    progress.show(0, toDelete);
     int checked = 0;
     int failed = 0;
     // Escape or the close box stops the run once the DELETE in flight has been answered; the

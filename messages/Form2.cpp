@@ -6,6 +6,7 @@
 #include "ui_Form2.h"
 
 #include "messages/BulkDeletion.h"
+#include "messages/CheckedCount.h"
 #include "messages/ListExtent.h"
 #include "messages/RowDetails.h"
 #include "messages/RowMenu.h"
@@ -29,7 +30,8 @@ Form2::Form2(Form1 &form1, service::Module1 &module, QWidget *parent)
     platform::connectCommand(*ui_->Command3, *this, [this] { toggleSelection(); });
     platform::connectCommand(*ui_->Command4, *this,
                              [this] { deleteSelectedMessages(*this, form1_, module_); });
-    new RowMenu(*ui_->DM_List, module_, [this] { return form1_.rcvdSelected(); });
+    auto *checked = new CheckedCount(*ui_->DM_List);
+    new RowMenu(*ui_->DM_List, module_, *checked, [this] { return form1_.rcvdSelected(); });
 }
 
 Form2::~Form2() = default;

@@ -4,6 +4,7 @@
 #include "messages/RowDetails.h"
 
 #include "messages/MessageTime.h"
+#include "messages/OneLineText.h"
 #include "platform/widgets/ListBox.h"
 #include "platform/widgets/ListRowRoles.h"
 
@@ -42,8 +43,9 @@ QString writtenTimeOf(const platform::ListBox &list, int row) {
 QString rowSummary(const QString &otherParty, const QString &writtenTime, bool received) {
     QStringList parts;
     if (!otherParty.isEmpty())
-        parts << (received ? QStringLiteral("From @") : QStringLiteral("To @")) + otherParty;
+        parts << (received ? QStringLiteral("From @") : QStringLiteral("To @")) +
+                     oneLinePlaceText(otherParty);
     if (!writtenTime.isEmpty())
-        parts << shownTime(writtenTime);
+        parts << oneLinePlaceText(shownTime(writtenTime));
     return parts.join(QStringLiteral(", "));
 }

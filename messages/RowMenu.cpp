@@ -3,39 +3,49 @@
 
 #include "messages/RowMenu.h"
 
+#include "messages/CheckedCount.h"
 #include "messages/CheckedRowsCopy.h"
+#include "messages/OneLineText.h"
 #include "messages/RowDetails.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
-#include "platform/widgets/TextBreaks.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QShortcut>
 
 #include <utility>
 
 namespace {
 
-// A name a menu can show: a service may send a name of any length, and "&" would be taken for
-// the mark of a menu key.
+// A name a menu can show: "&" would be taken for the mark of a menu key.
 QString menuName(const QString &name) {
-    constexpr qsizetype kLongest = 64;
-    QString shown = name;
-    if (shown.size() > kLongest)
-        shown = shown.left(platform::characterStart(shown, kLongest)) + QChar(0x2026);
-    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return oneLinePlaceText(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString copyEntryText(int checked) {
+    if (checked == 0)
+        return QStringLiteral("Co&py checked messages");
+    if (checked == 1)
+        return QStringLiteral("Co&py 1 checked message");
+    return QStringLiteral("Co&py %1 checked messages").arg(checked);
 }
 
 } // namespace
 
 RowMenu::RowMenu(platform::ListBox &list, const service::Module1 &module,
-                 std::function<bool()> received)
-    : QObject(&list), list_(list), module_(module), received_(std::move(received)) {
+                 const CheckedCount &checked, std::function<bool()> received)
+    : QObject(&list), list_(list), module_(module), checked_(checked),
+      received_(std::move(received)) {
     list_.installEventFilter(this);
     list_.viewport()->installEventFilter(this);
+    // Whichever control of the window has the focus: after Select All it is a button.
+    auto *copyKey = new QShortcut(QKeySequence::Copy, list_.window());
+    copyKey->setContext(Qt::WindowShortcut);
+    connect(copyKey, &QShortcut::activated, this, &RowMenu::copy);
 }
 
 bool RowMenu::eventFilter(QObject *watched, QEvent *event) {
@@ -113,22 +123,19 @@ void RowMenu::open(int row, const QPoint &globalPos) {
         add("uncheckBelow", QStringLiteral("Uncheck this and all bel&ow"),
             [this, row] { setRowAndBelow(row, false); });
         menu->addSeparator();
-        QAction *copyAction = add("copyChecked", QStringLiteral("Co&py checked messages"),
+        QAction *copyAction = add("copyChecked", copyEntryText(checked_.count()),
                                   [this] { copyCheckedRows(list_, module_, received_()); });
         // Shown beside the entry; it acts only while the menu itself has the keys.
         copyAction->setShortcut(QKeySequence::Copy);
         copyAction->setShortcutContext(Qt::WidgetShortcut);
-        bool anyChecked = false;
-        for (int i = 0; i < list_.ListCount() && !anyChecked; ++i)
-            anyChecked = list_.Selected(i);
-        copyAction->setEnabled(anyChecked);
+        copyAction->setEnabled(checked_.count() > 0);
         menu->popup(globalPos);
     });
 }
 
 void RowMenu::copy() {
     platform::runCommand(list_, [this] {
-        if (copyCheckedRows(list_, module_, received_()))
+        if (copyCheckedRows(list_, module_, received_()) || !list_.hasFocus())
             return;
         if (const QListWidgetItem *current = list_.currentItem())
             QGuiApplication::clipboard()->setText(current->text());

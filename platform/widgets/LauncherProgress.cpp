@@ -20,16 +20,16 @@ LauncherProgress::LauncherProgress() {
 
 LauncherProgress::~LauncherProgress() {
     if (shown_)
-        send(0.0, false);
+        send(0.0, 0, false);
 }
 
 void LauncherProgress::show(int done, int total) {
     const double progress = total > 0 ? std::clamp(double(done) / double(total), 0.0, 1.0) : 0.0;
-    send(progress, true);
+    send(progress, std::max(0, total - done), true);
     shown_ = true;
 }
 
-void LauncherProgress::send(double progress, bool visible) const {
+void LauncherProgress::send(double progress, int left, bool visible) const {
     if (appUri_.isEmpty())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -40,7 +40,9 @@ void LauncherProgress::send(double progress, bool visible) const {
         QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     update << appUri_
            << QVariantMap{{QStringLiteral("progress"), progress},
-                          {QStringLiteral("progress-visible"), visible}};
+                          {QStringLiteral("progress-visible"), visible},
+                          {QStringLiteral("count"), qint64(left)},
+                          {QStringLiteral("count-visible"), visible}};
     bus.send(update);
 }
 

@@ -25,7 +25,8 @@
 #include <vector>
 
 // A long deletion shows where it is: the row at work is the current row, rows done are struck
-// through and dimmed, a failed row carries a mark, and the desktop's launcher shows k of n. What is
+// through and dimmed, a failed row carries a mark, and the desktop's launcher shows k of n and
+// how many are left. What is
 // drawn is read off the list's pixels, as the user sees it.
 
 using namespace expected_texts;
@@ -264,17 +265,23 @@ private Q_SLOTS:
         boxes->answerNext(platform::vbYes);
         click(form2(), "Command4");
 
+        // Before the first DELETE, then after each answer: the share done and the checked rows
+        // still to go; then both cleared.
         const int answered = stopped ? 2 : 3;
-        QTRY_COMPARE(updates.size(), answered + 1);
+        QTRY_COMPARE(updates.size(), answered + 2);
         for (const QString &entry : entries)
             QCOMPARE(entry, QStringLiteral("application://com.corbisk.quillory.desktop"));
-        const double expected[] = {1.0 / 3.0, 2.0 / 3.0, 1.0};
-        for (int k = 0; k < answered; ++k) {
-            QVERIFY(qFuzzyCompare(updates[k].value(QStringLiteral("progress")).toDouble(),
-                                  expected[k]));
-            QCOMPARE(updates[k].value(QStringLiteral("progress-visible")).toBool(), true);
+        for (int k = 0; k <= answered; ++k) {
+            const QVariantMap &update = updates[k];
+            QVERIFY2(qFuzzyCompare(1.0 + update.value(QStringLiteral("progress")).toDouble(),
+                                   1.0 + k / 3.0),
+                     qPrintable(QString::number(k)));
+            QCOMPARE(update.value(QStringLiteral("progress-visible")).toBool(), true);
+            QCOMPARE(update.value(QStringLiteral("count")).toLongLong(), qint64(3 - k));
+            QCOMPARE(update.value(QStringLiteral("count-visible")).toBool(), true);
         }
-        QCOMPARE(updates[answered].value(QStringLiteral("progress-visible")).toBool(), false);
+        QCOMPARE(updates.last().value(QStringLiteral("progress-visible")).toBool(), false);
+        QCOMPARE(updates.last().value(QStringLiteral("count-visible")).toBool(), false);
         QVERIFY(!program->form2().isLoaded());
     }
 
