@@ -3,6 +3,7 @@
 
 #include "messages/CheckedRowsCopy.h"
 #include "messages/MessageTime.h"
+#include "messages/RowDetails.h"
 #include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -122,6 +124,56 @@ QString sheetTime(const QDateTime &time) {
 }
 
 const QString kClipboardBefore = QStringLiteral("on the clipboard before");
+
+// Whether every direction embedding, override and isolate `text` opens is closed in it, and none
+// closes what it did not open: what follows such a text is laid out as if it were not there.
+bool directionClosed(const QString &text) {
+    std::vector<char> open; // 'e' an embedding or override, 'i' an isolate
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x202A:
+        case 0x202B:
+        case 0x202D:
+        case 0x202E:
+            open.push_back('e');
+            break;
+        case 0x2066:
+        case 0x2067:
+        case 0x2068:
+            open.push_back('i');
+            break;
+        case 0x202C:
+            if (open.empty() || open.back() != 'e')
+                return false;
+            open.pop_back();
+            break;
+        case 0x2069:
+            while (!open.empty() && open.back() == 'e')
+                open.pop_back();
+            if (open.empty())
+                return false;
+            open.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+    return open.empty();
+}
+
+// Every character but blanks and line breaks, which a tool tip may wrap at.
+QString withoutBlanks(QString text) {
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+}
+
+// No tab, no line break of any kind, no other control character.
+bool onOneLine(const QString &text) {
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+}
 
 } // namespace
 
@@ -503,6 +555,265 @@ private Q_SLOTS:
         }
     }
 
+    void serviceTextsStayOnTheirLine_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("direct"); // set on the row: no XML document carries it
+        QTest::addColumn<QString>("checkEntry");
+        QTest::addColumn<QString>("summary");
+        const QString time = QStringLiteral("Tue Apr 07 22:52:51 +0000 2009");
+        const QString shown =
+            QLocale::system().toString(kServiceTime.toLocalTime(), QLocale::ShortFormat);
+        const QString n64 = QString(64, QLatin1Char('n')) + QChar(0x2026);
+        QTest::newRow("an override never closed")
+            << QStringLiteral("\u202Eecila") << time << false
+            << QStringLiteral("Check all from @ecila") << QStringLiteral("From @ecila, ") + shown;
+        QTest::newRow("a close of an isolate it did not open")
+            << QStringLiteral("\u2069\u202Eecila") << time << false
+            << QStringLiteral("Check all from @ecila") << QStringLiteral("From @ecila, ") + shown;
+        QTest::newRow("a tab before a fake shortcut")
+            << QStringLiteral("bob\tCtrl+Shift+D") << time << false
+            << QStringLiteral("Check all from @bob Ctrl+Shift+D")
+            << QStringLiteral("From @bob Ctrl+Shift+D, ") + shown;
+        QTest::newRow("a line feed before a fake entry")
+            << QStringLiteral("bob\nUncheck all from @eve") << time << false
+            << QStringLiteral("Check all from @bob Uncheck all from @eve")
+            << QStringLiteral("From @bob Uncheck all from @eve, ") + shown;
+        QTest::newRow("a line separator before a fake entry")
+            << QStringLiteral("bob\u2028Co&py checked messages") << time << false
+            << QStringLiteral("Check all from @bob Co&py checked messages")
+            << QStringLiteral("From @bob Co&py checked messages, ") + shown;
+        QTest::newRow("a paragraph separator and a next line")
+            << QStringLiteral("a\u2029b\u0085c") << time << false
+            << QStringLiteral("Check all from @a b c") << QStringLiteral("From @a b c, ") + shown;
+        QTest::newRow("a carriage return and an escape")
+            << QStringLiteral("a\rb\x1b[31mc") << time << true
+            << QStringLiteral("Check all from @a b [31mc")
+            << QStringLiteral("From @a b [31mc, ") + shown;
+        QTest::newRow("a name of 100,000 characters")
+            << QString(100000, QLatin1Char('n')) << time << false
+            << QStringLiteral("Check all from @") + n64
+            << QStringLiteral("From @") + n64 + QStringLiteral(", ") + shown;
+        QTest::newRow("a time of 100,000 characters")
+            << QStringLiteral("ann") << QString(100000, QLatin1Char('t')) << false
+            << QStringLiteral("Check all from @ann")
+            << QStringLiteral("From @ann, ") + QString(64, QLatin1Char('t')) + QChar(0x2026);
+        QTest::newRow("a time with an override and a line break")
+            << QStringLiteral("ann") << QStringLiteral("\u202Eyesterday\nnoon") << false
+            << QStringLiteral("Check all from @ann") << QStringLiteral("From @ann, yesterday noon");
+        QTest::newRow("a right-to-left name is isolated")
+            << QStringLiteral("\u0639\u0644\u064A") << time << false
+            << QStringLiteral("Check all from @\u2068\u0639\u0644\u064A\u2069")
+            << QStringLiteral("From @\u2068\u0639\u0644\u064A\u2069, ") + shown;
+        QTest::newRow("a long right-to-left name, cut inside its isolate")
+            << QString(300, QChar(0x05D0)) << time << false
+            << QStringLiteral("Check all from @\u2068") + QString(64, QChar(0x05D0)) +
+                   QStringLiteral("\u2026\u2069")
+            << QStringLiteral("From @\u2068") + QString(64, QChar(0x05D0)) +
+                   QStringLiteral("\u2026\u2069, ") + shown;
+        QTest::newRow("a cut never splits a letter from another plane")
+            << QString(63, QLatin1Char('n')) + QStringLiteral("\U0001F4DA\U0001F4DA") << time
+            << false
+            << QStringLiteral("Check all from @") + QString(63, QLatin1Char('n')) + QChar(0x2026)
+            << QStringLiteral("From @") + QString(63, QLatin1Char('n')) + QChar(0x2026) +
+                   QStringLiteral(", ") + shown;
+    }
+
+    // A name or time the service chose cannot add a shortcut, a line or a reversed run to the
+    // menu, the tool tip or the description, nor make them long; the rows, the matching and the
+    // copies keep it as sent.
+    void serviceTextsStayOnTheirLine() {
+        QFETCH(QString, name);
+        QFETCH(QString, written);
+        QFETCH(bool, direct);
+        QFETCH(QString, checkEntry);
+        QFETCH(QString, summary);
+        std::vector<StoredMessage> messages;
+        for (int i = 0; i < 3; ++i) {
+            StoredMessage message = dm(500 + i, "text " + std::to_string(i));
+            message.sender = i == 1 ? "zed" : direct ? "someone" : name.toStdString();
+            message.createdAt = direct ? "" : written.toStdString();
+            messages.push_back(message);
+        }
+        signInTo(messages);
+        if (direct) {
+            service::MessageDetails details;
+            details.senderScreenName = name;
+            details.createdAt = written;
+            keepRowDetails(list(), 0, details, true);
+            keepRowDetails(list(), 2, details, true);
+        }
+
+        list().setCurrentRow(2);
+        QTest::keyClick(&list(), Qt::Key_Menu);
+        QMenu *menu = shownMenu();
+        QVERIFY(menu);
+        const QStringList entries = entriesOf(*menu);
+        QCOMPARE(entries.value(0), checkEntry);
+        QCOMPARE(entries.value(1), QStringLiteral("Unc") + checkEntry.mid(1));
+        for (QAction *action : menu->actions()) {
+            QVERIFY2(onOneLine(action->text()), qPrintable(action->text()));
+            QVERIFY(directionClosed(action->text()));
+            QVERIFY(action->text().size() <= 100);
+        }
+        QCOMPARE(entry(*menu, "checkParty")->shortcut(), QKeySequence());
+        entry(*menu, "checkParty")->trigger();
+        closeMenus();
+        QCOMPARE(marksOf(list()), QStringLiteral("x.x"));
+
+        const QPoint at = textOf(list(), 0);
+        QHelpEvent hover(QEvent::ToolTip, at, list().viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list().viewport(), &hover);
+        QLabel *tip = shownToolTip();
+        QVERIFY(tip);
+        QTextDocument shownTip;
+        shownTip.setHtml(tip->text());
+        const QString tipText = shownTip.toPlainText();
+        // A long first line may wrap, never break where the service put a break.
+        QCOMPARE(withoutBlanks(tipText), withoutBlanks(summary + QStringLiteral("text 0")));
+        QVERIFY2(tipText.count(QLatin1Char('\n')) <= 3, qPrintable(tipText));
+        QVERIFY(directionClosed(tipText));
+
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(&list())->child(0);
+        const QString description = row->text(QAccessible::Description);
+        QCOMPARE(description, summary);
+        QVERIFY(onOneLine(description));
+        QVERIFY(description.size() <= 160);
+
+        QCOMPARE(otherPartyOf(list(), 0), name);
+        QCOMPARE(writtenTimeOf(list(), 0), written);
+        QCOMPARE(list().item(0)->text(), QStringLiteral("text 0"));
+    }
+
+    void countsFollowTheMarks_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("entry"); // the menu's copy entry, as a screen reader reads it
+        QTest::addColumn<QString>("description"); // the list's
+        const auto steps = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *step : list)
+                out << QString::fromLatin1(step);
+            return out;
+        };
+        // Senders: ann ben ann cleo ben ann ann cleo ben ann cleo ann
+        QTest::newRow("none") << steps({}) << "Copy checked messages"
+                              << "No messages checked";
+        QTest::newRow("one click") << steps({"click 4"}) << "Copy 1 checked message"
+                                   << "1 message checked";
+        QTest::newRow("a click and its undoing")
+            << steps({"click 4", "click 4"}) << "Copy checked messages"
+            << "No messages checked";
+        QTest::newRow("Select All") << steps({"Command1"}) << "Copy 12 checked messages"
+                                    << "12 messages checked";
+        QTest::newRow("Select All, then None")
+            << steps({"Command1", "Command2"}) << "Copy checked messages"
+            << "No messages checked";
+        QTest::newRow("Invert") << steps({"click 0", "click 5", "Command3"})
+                                << "Copy 10 checked messages"
+                                << "10 messages checked";
+        QTest::newRow("a range") << steps({"click 2", "shift-click 6"}) << "Copy 5 checked messages"
+                                 << "5 messages checked";
+        QTest::newRow("a range by the keys")
+            << steps({"space 3", "shift-space 9"}) << "Copy 7 checked messages"
+            << "7 messages checked";
+        QTest::newRow("all from one person") << steps({"checkParty 0"}) << "Copy 6 checked messages"
+                                             << "6 messages checked";
+        QTest::newRow("all from one person, some of them unchecked again")
+            << steps({"checkParty 0", "uncheckBelow 9"}) << "Copy 4 checked messages"
+            << "4 messages checked";
+        QTest::newRow("this and all below, then one more")
+            << steps({"checkBelow 9", "click 0"}) << "Copy 4 checked messages"
+            << "4 messages checked";
+    }
+
+    // A user sees how many are checked without pasting anything: in the row menu's copy entry,
+    // and a screen reader in the list's description.
+    void countsFollowTheMarks() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, entry);
+        QFETCH(QString, description);
+        signInTo(twelveFromThree());
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(&list());
+        for (const QString &step : steps) {
+            if (step.startsWith(QStringLiteral("Command")))
+                click(form2(), step.toLatin1().constData());
+            else
+                act(step);
+        }
+        QCOMPARE(rows->text(QAccessible::Description), description);
+        list().setCurrentRow(1);
+        QTest::keyClick(&list(), Qt::Key_Menu);
+        QMenu *menu = shownMenu();
+        QVERIFY(menu);
+        QCOMPARE(entriesOf(*menu).value(4), entry);
+        QCOMPARE(::entry(*menu, "copyChecked")->isEnabled(),
+                 entry != QStringLiteral("Copy checked messages"));
+        // The entry's key is still shown beside it.
+        QCOMPARE(::entry(*menu, "copyChecked")->shortcut(), QKeySequence(QKeySequence::Copy));
+    }
+
+    // The list's description stays current while rows come and go.
+    void theListsCountFollowsTheRows() {
+        signInTo(twelveFromThree());
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(&list());
+        QCOMPARE(rows->text(QAccessible::Description), QStringLiteral("No messages checked"));
+        click(form2(), "Command1");
+        QCOMPARE(rows->text(QAccessible::Description), QStringLiteral("12 messages checked"));
+        form2().AddItem(QStringLiteral("one more"));
+        list().setSelected(12, true);
+        QCOMPARE(rows->text(QAccessible::Description), QStringLiteral("13 messages checked"));
+        delete list().takeItem(0);
+        QCOMPARE(rows->text(QAccessible::Description), QStringLiteral("12 messages checked"));
+        list().clear();
+        QCOMPARE(rows->text(QAccessible::Description), QStringLiteral("No messages checked"));
+    }
+
+    void ctrlCFromEachControl_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("anyChecked");
+        QTest::addColumn<QString>("copied");
+        for (const char *control : {"DM_List", "Command1", "Command2", "Command3", "Command4"}) {
+            const QString name = QString::fromLatin1(control);
+            QTest::addRow("%s, rows checked", control) << name << true << QStringLiteral("copy");
+            QTest::addRow("%s, none checked", control)
+                << name << false
+                << (name == QStringLiteral("DM_List") ? QStringLiteral("message 4")
+                                                      : kClipboardBefore);
+        }
+    }
+
+    // Ctrl+C copies the checked rows whichever control has the focus (after Select All it is a
+    // button); with none checked only the list has a row to copy.
+    void ctrlCFromEachControl() {
+        QFETCH(QString, focus);
+        QFETCH(bool, anyChecked);
+        QFETCH(QString, copied);
+        signInTo(twelveFromThree());
+        if (anyChecked)
+            setMarks(list(), QStringLiteral("...x......x."));
+        list().setCurrentRow(4);
+        QWidget *control = form2().findChild<QWidget *>(focus);
+        QVERIFY(control);
+        control->setFocus();
+        QVERIFY(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+        if (copied == QStringLiteral("copy")) {
+            QCOMPARE(clipboard->text().split(QLatin1Char('\n')).size(), 4); // header, two, end
+            QVERIFY(clipboard->text().contains(QStringLiteral("\t103\tmessage 3\n")));
+            QVERIFY(clipboard->text().contains(QStringLiteral("\t110\tmessage 10\n")));
+            QVERIFY(clipboard->hasFormat(QStringLiteral("text/csv")));
+        } else {
+            QCOMPARE(clipboard->text(), copied);
+            QVERIFY(!clipboard->hasFormat(QStringLiteral("text/csv")));
+        }
+        // Nothing else happened: no click, no mark, no request.
+        QCOMPARE(marksOf(list()),
+                 anyChecked ? QStringLiteral("...x......x.") : QString(12, QLatin1Char('.')));
+        QVERIFY(boxes->texts().isEmpty());
+        QVERIFY(service->requests().empty());
+    }
+
     void copyOfTheCheckedMessages_data() {
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("text");
@@ -610,7 +921,8 @@ private Q_SLOTS:
                  "Time,From,ID,Text\r\n2009-04-07 22:52:51," + line + "\r\n");
     }
 
-    // With nothing checked, Ctrl+C copies the current row's text, as a list always did.
+    // With nothing checked, Ctrl+C on the list copies the current row's text, as a list always
+    // did.
     void copyWithNothingCheckedTakesTheCurrentRow() {
         signInTo(twelveFromThree());
         list().setCurrentRow(4);
