@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QToolTip>
 
@@ -51,9 +52,52 @@ void ListRowDelegate::initStyleOption(QStyleOptionViewItem *option,
 
 QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem shape = option;
+    initStyleOption(&shape, index);
+    // A line of the row's own font, whatever fonts its glyphs come from: a colour emoji's font
+    // has a taller line, and a row holding one grew by half.
+    if (shape.features & QStyleOptionViewItem::HasDisplay)
+        shape.text = QStringLiteral("X");
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &shape, QSize(), widget);
     size.setWidth(rowWidth_);
     return size;
+}
+
+void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const {
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QString text = row.text;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, widget);
+    // The style centres the text's laid-out line, which a glyph from a font with a taller line
+    // makes taller, so the text would sink or rise: the row draws its text itself, on the
+    // baseline its own font puts beside the check box.
+    row.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+    if (text.isEmpty())
+        return;
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = textRect.adjusted(margin, 0, -margin, 0);
+    const QFontMetrics metrics(row.font);
+    const QPalette::ColorGroup group = !(row.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (row.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+    const bool selected = row.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(row.rect, Qt::IntersectClip);
+    painter->setFont(row.font);
+    painter->setPen(
+        row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+    const int left = row.direction == Qt::RightToLeft
+                         ? room.right() + 1 - metrics.horizontalAdvance(text)
+                         : room.left();
+    painter->drawText(QPoint(left, baseline), text);
+    painter->restore();
 }
 
 bool ListRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,

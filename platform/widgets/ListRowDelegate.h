@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Draws each row of a ListBox one line high and as wide as the list's scroll width, and shows the
+// Draws each row of a ListBox one line high and as wide as the list's scroll width, its text on
+// its own font's baseline whatever fonts its glyphs come from, and shows the
 // row's summary line and then its text as its tool tip, as much of it as the screen holds. The
 // row's stored text is never changed.
 class ListRowDelegate : public QStyledItemDelegate {
@@ -20,6 +21,8 @@ public:
 
     QString displayText(const QVariant &value, const QLocale &locale) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 

@@ -121,6 +121,26 @@ QList<int> darkColumns(platform::ListBox &list, int row) {
     return columns;
 }
 
+// The first and last pixel lines where `row` is painted dark between columns `from` and `to` of
+// the list's viewport, counted from the row's top: where the glyphs of its text stand.
+std::pair<int, int> inkLines(platform::ListBox &list, int row, int from, int to) {
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect rect = list.visualItemRect(list.item(row)) & shot.rect();
+    int first = -1;
+    int last = -1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = from; x < to && x < shot.width(); ++x) {
+            if (qGray(shot.pixel(x, y)) < 80) {
+                if (first < 0)
+                    first = y - rect.top();
+                last = y - rect.top();
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
 // Every character but blanks and line breaks, which a tool tip may wrap at.
 QString withoutBlanks(QString text) {
     text.removeIf([](QChar c) { return c.isSpace(); });
@@ -507,6 +527,31 @@ private Q_SLOTS:
             QVERIFY2(list.visualItemRect(list.item(i)).height() < 2 * lineSpacing,
                      qPrintable(QString::number(i)));
         QCOMPARE(list.item(2)->text(), QStringLiteral("three\nfour\nfive"));
+    }
+
+    // Glyphs from a font with a taller line (colour emoji) neither make a row taller nor move its
+    // text off the check box's line: the letters stand where they stand in a row without them.
+    void rowsWithEmojiKeepTheirHeightAndLine() {
+        platform::ListBox &plain = listOf({QStringLiteral("vivid"), QStringLiteral("vivid")});
+        const int plainHeight = plain.visualItemRect(plain.item(0)).height();
+        form2().close();
+        QTRY_VERIFY(!program->form2().isLoaded());
+
+        platform::ListBox &list =
+            listOf({QStringLiteral("vivid \U0001F4DA \U0001F56F"), QStringLiteral("vivid"),
+                    QStringLiteral("\U0001F56F vivid")});
+        for (int row = 0; row < list.count(); ++row)
+            QCOMPARE(list.visualItemRect(list.item(row)).height(), plainHeight);
+        // The word's columns, right of the check box, in the font the rows are drawn with.
+        const QList<int> dark = darkColumns(list, 1);
+        QVERIFY(!dark.isEmpty());
+        const int wordWidth = QFontMetrics(list.font()).horizontalAdvance(QStringLiteral("vivid"));
+        const int wordEnd = dark.last() + 1;
+        const std::pair<int, int> alone = inkLines(list, 1, wordEnd - wordWidth, wordEnd);
+        QVERIFY(alone.first >= 0);
+        QCOMPARE(inkLines(list, 0, wordEnd - wordWidth, wordEnd), alone);
+        // Where the word follows an emoji, the row's own text still stands on the same line.
+        QCOMPARE(inkLines(list, 2, wordEnd, list.viewport()->width()).second, alone.second);
     }
 
     // The tip of a row shows its whole text, wrapped, exactly as sent; the row keeps the text.
