@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-std::optional<int> answerCommandLine(int argc, char *argv[]) {
+std::optional<int> answerCommandLine(int argc, char *argv[], const QString &serviceRoot) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -18,9 +18,14 @@ std::optional<int> answerCommandLine(int argc, char *argv[]) {
     QCommandLineParser parser;
     // Qt's own options are single-dash words: -reverse must not read as -r -e -v -e ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Deletes your direct messages in bulk. Without an option it opens its login window.\n"
-        "Qt's own options, such as -platform wayland, are accepted as in every Qt program."));
+    // A packaged program is built for one service address, which nothing at run time changes:
+    // the user learns here where it will send the name and password.
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Deletes your direct messages in bulk. Without an option it opens its login window.\n"
+            "It signs in at %1, the service address it was built for.\n"
+            "Qt's own options, such as -platform wayland, are accepted as in every Qt program.")
+            .arg(serviceRoot));
     // Not addHelpOption(): its --help-all would list Qt's GUI options, which are only known once
     // the GUI has started.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -39,10 +44,11 @@ std::optional<int> answerCommandLine(int argc, char *argv[]) {
     }
 
     const QCoreApplication app(argc, argv); // names the program in the usage line
-    const QString text =
-        parser.isSet(help) ? parser.helpText()
-                           : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                           QCoreApplication::applicationVersion());
+    const QString text = parser.isSet(help)
+                             ? parser.helpText()
+                             : QStringLiteral("%1 %2\nBuilt for the service at %3\n")
+                                   .arg(QCoreApplication::applicationName(),
+                                        QCoreApplication::applicationVersion(), serviceRoot);
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -15,7 +15,8 @@
 int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
-    if (const std::optional<int> status = answerCommandLine(argc, argv))
+    const QString serviceRoot = QStringLiteral(QUILLORY_SERVICE_ROOT);
+    if (const std::optional<int> status = answerCommandLine(argc, argv, serviceRoot))
         return *status;
 
     std::unique_ptr<QApplication> app;
@@ -30,7 +31,7 @@ int main(int argc, char *argv[]) {
 
     int status = 0;
     {
-        Program program(QStringLiteral(QUILLORY_SERVICE_ROOT));
+        Program program(serviceRoot);
         program.start();
         status = QApplication::exec();
     }

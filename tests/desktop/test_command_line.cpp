@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The program's command line, run as a user runs it: --help and --version print and exit without
-// a display, every other argument leaves the program starting as it always has, and a program
-// that finds no display, or no platform plugin, says so in one line.
+// a display, naming the service address the program was built for, every other argument leaves the
+// program starting as it always has, and a program that finds no display, or no platform plugin,
+// says so in one line.
 
 #include "config/BuildConfig.h"
 
@@ -31,13 +32,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("output");
 
-        const QString help = QStringLiteral(
-            "^Usage: \\S*quillory \\[options\\]\\n.*\\n  -h, --help +Displays this help and "
-            "exits\\.\\n  -v, --version +Displays version information\\.\\n  --verbose +Writes one "
-            "line per request to standard error: .*\\n$");
+        const QString root = QRegularExpression::escape(QStringLiteral(QUILLORY_SERVICE_ROOT));
+        const QString help =
+            QStringLiteral(
+                "^Usage: \\S*quillory \\[options\\]\\n.*\\nIt signs in at %1, the service "
+                "address it was built for\\.\\n.*\\n  -h, --help +Displays this help and "
+                "exits\\.\\n  -v, --version +Displays version information\\.\\n  --verbose "
+                "+Writes one line per request to standard error: .*\\n$")
+                .arg(root);
         const QString version =
-            QStringLiteral("^Quillory %1\\n$")
-                .arg(QRegularExpression::escape(QStringLiteral(QUILLORY_VERSION)));
+            QStringLiteral("^Quillory %1\\nBuilt for the service at %2\\n$")
+                .arg(QRegularExpression::escape(QStringLiteral(QUILLORY_VERSION)), root);
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help;
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << version;

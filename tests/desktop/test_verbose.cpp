@@ -76,7 +76,7 @@ void commandLine(const QStringList &options) {
     for (QByteArray &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    QVERIFY(!answerCommandLine(int(words.size()), argv.data()).has_value());
+    QVERIFY(!answerCommandLine(int(words.size()), argv.data(), QString()).has_value());
 }
 
 QStringList requestLines(const QString &captured) {
