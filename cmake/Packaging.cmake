@@ -43,7 +43,10 @@ quillory_install_manual_page(quillory.1 quillory)
 quillory_install_package_documents(quillory quillory)
 # The upstream documents a user of the program reads, where Debian packages put theirs; the
 # manual page names them there.
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/SERVICE.md
+# The guide is for the person who installed the package; the README in the source is for those
+# who work on Quillory.
+configure_file(${CMAKE_SOURCE_DIR}/docs/guide/README.md.in ${packaging_dir}/guide/README.md @ONLY)
+install(FILES ${packaging_dir}/guide/README.md ${CMAKE_SOURCE_DIR}/docs/SERVICE.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillory COMPONENT quillory)
 if(QUILLORY_BUILD_DEMO_SERVICE)
     quillory_install_manual_page(quillory-demo-service.1 demo)

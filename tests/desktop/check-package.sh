@@ -7,8 +7,9 @@
 # demo's; the dependencies were computed, with the certificate authorities every HTTPS request
 # needs; the menu entry and the metainfo pass their validators and name each other; a software
 # centre's catalogue, composed from the package, lists the program with its icon; the manual
-# pages render without a warning and every file they name is installed; the README and
-# SERVICE.md are in the program's documentation folder; and the package, its changelog and its
+# pages render without a warning and every file they name is installed, and the pages their SEE
+# ALSO names are said to be in a package; the user's guide (README.md), naming the service address
+# the package was built for, and SERVICE.md are in the program's documentation folder; and the package, its changelog and its
 # metainfo tell the same version.
 #
 # Given a second folder, the packages are built again (scripts/package.sh, with the arguments
@@ -135,8 +136,23 @@ for page in "$share"/man/man1/*.1.gz; do
 done
 grep -qF '/usr/share/doc/quillory/SERVICE.md' <<<"$(zcat "$share/man/man1/quillory.1.gz")" ||
     fail "quillory.1 does not name the installed SERVICE.md"
-cmp -s "$share/doc/quillory/README.md" "$source_tree/README.md" ||
-    fail "the installed README.md is not the source's"
+# The installed README.md is the user's guide, not the contributor's README, and names the
+# service address the manual page names.
+guide="$share/doc/quillory/README.md"
+! cmp -s "$guide" "$source_tree/README.md" || fail "the installed README.md is the contributor's"
+built_for="$(zcat "$share/man/man1/quillory.1.gz" | sed -n '/^This build talks to$/{n;s/^\.BR \([^ ]*\) \.$/\1/p}')"
+[ -n "$built_for" ] || fail "quillory.1 does not name the service address"
+grep -qF "**$built_for**" "$guide" || fail "the guide does not name the service address $built_for"
+! grep -qE 'scripts/run\.sh|--autoremove' "$guide" ||
+    fail "the guide names the contributor's scripts or removes with --autoremove"
+# Each page SEE ALSO names says which package holds it.
+for page in "$share"/man/man1/*.1.gz; do
+    see_also="$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -E UTF-8 -l "$page" 2>/dev/null | col -b |
+        sed -n '/^SEE ALSO/,$p' | tail -n +2 | tr -s '[:space:]' ' ')"
+    [ -n "$see_also" ] || continue
+    grep -qE '\([0-9]\), in the package [a-z0-9-]+' <<<"$see_also" ||
+        fail "$(basename "$page"): SEE ALSO does not say which package holds each page: $see_also"
+done
 cmp -s "$share/doc/quillory/SERVICE.md" "$source_tree/docs/SERVICE.md" ||
     fail "the installed SERVICE.md is not the source's"
 
