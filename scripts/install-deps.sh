@@ -17,7 +17,7 @@ packages=(
     qt6-wayland weston lintian desktop-file-utils appstream appstream-compose dpkg-dev file
     reuse
     dbus-daemon
-    # The bench asks the waiting program over the accessibility bus.
+    # The accessibility bus: the desktop tests and the bench read what a screen reader gets.
     at-spi2-core
     # The font sets a desktop commonly has: the tests that read pixels run once with each.
     fonts-dejavu-core fonts-noto-color-emoji

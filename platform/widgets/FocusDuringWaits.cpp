@@ -4,6 +4,7 @@
 #include "platform/widgets/FocusDuringWaits.h"
 
 #include "platform/widgets/CommandGate.h"
+#include "platform/widgets/FocusAnnounce.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -29,6 +30,9 @@ void keepFocusDuringWaits() {
                 return;
             const QScopedValueRollback<bool> putting(restoring, true);
             old->setFocus(Qt::OtherFocusReason);
+            // Qt tells a screen reader of the move refused only after this returns: the last
+            // word must be where the focus really is.
+            announceFocusLater();
         });
     Q_UNUSED(watching)
 }

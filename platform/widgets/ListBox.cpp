@@ -4,6 +4,8 @@
 #include "platform/widgets/ListBox.h"
 
 #include "platform/widgets/AccessibleListBox.h"
+#include "platform/widgets/DescriptionOnBus.h"
+#include "platform/widgets/FocusAnnounce.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListRowDelegate.h"
 #include "platform/widgets/ListRowRoles.h"
@@ -115,8 +117,19 @@ void ListBox::showRowAtWork(int row) {
     QListWidgetItem *it = item(row);
     if (it == nullptr)
         return;
+    // Moving the current row tells a screen reader; a row already current is told here.
+    const bool moves = currentItem() != it;
     setCurrentItem(it);
     scrollToItem(it);
+    if (!moves && hasFocus())
+        announceFocus(*this);
+}
+
+void ListBox::focusInEvent(QFocusEvent *event) {
+    QListWidget::focusInEvent(event);
+    // Qt tells a screen reader of the list's focus only after this returns, and the reader then
+    // names the list alone: the current row, the one Space acts on, is told after it.
+    announceFocusLater();
 }
 
 void ListBox::markRowDone(int row) {
@@ -207,6 +220,10 @@ void ListBox::announceRowChanges(const QModelIndex &topLeft, const QModelIndex &
             QAccessibleEvent event(this, QAccessible::DescriptionChanged);
             event.setChild(row);
             QAccessible::updateAccessibility(&event);
+            if (QAccessible::isActive()) {
+                if (QAccessibleInterface *changed = event.accessibleInterface())
+                    sendDescriptionToBus(*changed);
+            }
         }
     }
 }

@@ -64,7 +64,25 @@ QString describe(QAccessibleEvent *event) {
     }
 }
 
+// Where each focus event said the focus went, apart: a focus event names a list by its role,
+// anything else by its name, or else its object's name.
+QStringList focusHeard;
+
+QString focusTarget(QAccessibleInterface &target) {
+    if (target.role() == QAccessible::List)
+        return QStringLiteral("list");
+    const QString name = target.text(QAccessible::Name);
+    if (!name.isEmpty() || target.object() == nullptr)
+        return name;
+    return target.object()->objectName();
+}
+
 void listen(QAccessibleEvent *event) {
+    if (event->type() == QAccessible::Focus) {
+        if (QAccessibleInterface *target = event->accessibleInterface())
+            focusHeard.append(focusTarget(*target));
+        return;
+    }
     const QString line = describe(event);
     if (!line.isEmpty())
         heard.append(line);
@@ -80,16 +98,24 @@ using Edit = std::function<void(QLineEdit &)>;
 using RowChange = std::function<void(platform::ListBox &)>;
 using TextEdit = std::function<void(QAccessibleInterface &)>;
 
-// A shown window: the list at the top, the focus in it, and a button below.
+// A shown window: the list at the top, the focus in it, a button below, and the two boxes of a
+// sign-in.
 struct ListWindow {
     QWidget window;
     platform::ListBox *list = new platform::ListBox;
     QPushButton *button = new QPushButton(QStringLiteral("About"));
+    QLineEdit *username = new QLineEdit;
+    QLineEdit *password = new QLineEdit;
 
     ListWindow() {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(list);
         layout->addWidget(button);
+        layout->addWidget(username);
+        layout->addWidget(password);
+        username->setObjectName(QStringLiteral("username"));
+        password->setObjectName(QStringLiteral("password"));
+        platform::setPasswordCharacter(*password, QLatin1Char('*'));
         for (const char *text : {"First", "Second", "Third"})
             list->AddItem(QString::fromLatin1(text));
         list->setCurrentRow(1);
@@ -98,6 +124,18 @@ struct ListWindow {
     }
 };
 using Intrusion = std::function<void(ListWindow &)>;
+using Focusing = std::function<QWidget *(ListWindow &)>;
+
+// Shown, active, and the focus on `focused`.
+bool showWithFocusOn(ListWindow &w, QWidget &focused) {
+    w.window.show();
+    w.window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w.window))
+        return false;
+    focused.setFocus();
+    QCoreApplication::sendPostedEvents();
+    return QApplication::focusWidget() == &focused;
+}
 
 QAccessibleEditableTextInterface *editable(QLineEdit &box) {
     return QAccessible::queryAccessibleInterface(&box)->editableTextInterface();
@@ -109,6 +147,7 @@ Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(RowChange)
 Q_DECLARE_METATYPE(TextEdit)
 Q_DECLARE_METATYPE(Intrusion)
+Q_DECLARE_METATYPE(Focusing)
 
 class TestScreenReaderEvents : public QObject {
     Q_OBJECT
@@ -137,6 +176,7 @@ private Q_SLOTS:
         list->setCurrentRow(1);
         list->setSelected(2, true);
         heard.clear();
+        focusHeard.clear();
     }
 
     void cleanup() { list.reset(); }
@@ -486,6 +526,98 @@ private Q_SLOTS:
         }
         w.list->show();
         QCOMPARE(QApplication::focusWidget(), w.button);
+    }
+
+    void theListNamesItsCurrentRowWhenItTakesTheFocus_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a row is current") << 1 << QStringLiteral("Second");
+        QTest::newRow("the last row is current") << 2 << QStringLiteral("Third");
+        QTest::newRow("no row is current") << -1 << QStringLiteral("First");
+    }
+
+    // The list's own focus event names only "list": the row a Space acts on is told after it.
+    void theListNamesItsCurrentRowWhenItTakesTheFocus() {
+        QFETCH(int, current);
+        QFETCH(QString, expected);
+        ListWindow w;
+        w.list->setCurrentRow(current);
+        QVERIFY(showWithFocusOn(w, *w.button));
+        focusHeard.clear();
+
+        w.list->setFocus(Qt::TabFocusReason);
+        QCoreApplication::sendPostedEvents();
+
+        QVERIFY2(focusHeard.size() >= 2, qPrintable(focusHeard.join(QLatin1Char('|'))));
+        QCOMPARE(focusHeard.last(), expected);
+        QCOMPARE(focusHeard.at(focusHeard.size() - 2), QStringLiteral("list"));
+    }
+
+    void theRowAtWorkIsHeard_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the next row") << 2 << QStringLiteral("Third");
+        QTest::newRow("the row already current") << 1 << QStringLiteral("Second");
+    }
+
+    // Each row a run works on is told as the focus, whether or not the current row moves to it.
+    void theRowAtWorkIsHeard() {
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        ListWindow w;
+        QVERIFY(showWithFocusOn(w, *w.list));
+        focusHeard.clear();
+
+        w.list->showRowAtWork(row);
+
+        QCOMPARE(focusHeard, QStringList{expected});
+    }
+
+    void theLastFocusEventNamesTheRealFocus_data() {
+        QTest::addColumn<Focusing>("focused");
+        QTest::addColumn<Intrusion>("intrusion");
+        QTest::addColumn<QString>("expected");
+        const Focusing onList([](ListWindow &w) -> QWidget * { return w.list; });
+        const Focusing onPassword([](ListWindow &w) -> QWidget * { return w.password; });
+        QTest::newRow("a screen reader grabs the focus from the list")
+            << onList << Intrusion([](ListWindow &w) {
+                   QAccessible::queryAccessibleInterface(w.button)->actionInterface()->doAction(
+                       QAccessibleActionInterface::setFocusAction());
+               })
+            << QStringLiteral("Second");
+        QTest::newRow("a call moves the focus from the list")
+            << onList << Intrusion([](ListWindow &w) { w.button->setFocus(); })
+            << QStringLiteral("Second");
+        QTest::newRow("a call moves it from the password to the user name")
+            << onPassword << Intrusion([](ListWindow &w) { w.username->setFocus(); })
+            << QStringLiteral("password");
+        QTest::newRow("a screen reader grabs it from the password")
+            << onPassword << Intrusion([](ListWindow &w) {
+                   QAccessible::queryAccessibleInterface(w.username)
+                       ->actionInterface()
+                       ->doAction(QAccessibleActionInterface::setFocusAction());
+               })
+            << QStringLiteral("password");
+    }
+
+    // A move the gate puts back during a wait ends, on the bus too, where the focus really is.
+    void theLastFocusEventNamesTheRealFocus() {
+        QFETCH(Focusing, focused);
+        QFETCH(Intrusion, intrusion);
+        QFETCH(QString, expected);
+        ListWindow w;
+        QWidget *keeper = focused(w);
+        QVERIFY(showWithFocusOn(w, *keeper));
+        focusHeard.clear();
+        {
+            const DuringAWait waiting;
+            intrusion(w);
+            // The wait handles what was posted, as the program's does while a request waits.
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(QApplication::focusWidget(), keeper);
+        QVERIFY(!focusHeard.isEmpty());
+        QCOMPARE(focusHeard.last(), expected);
     }
 };
 
