@@ -89,6 +89,12 @@ void RowMenu::openAtCurrentRow() {
     // Below the row's check box, where the eye already is.
     const QPoint at(rect.left() + rect.height(), rect.bottom());
     open(list_.row(current), list_.viewport()->mapToGlobal(at));
+    // Opened from the keyboard, the first entry is highlighted, as on the desktop's own menus:
+    // Qt 6.4 tells a screen reader of a menu only through the entry that takes the highlight.
+    for (QMenu *menu : list_.findChildren<QMenu *>(QStringLiteral("rowMenu"))) {
+        if (menu->isVisible() && menu->activeAction() == nullptr && !menu->actions().isEmpty())
+            menu->setActiveAction(menu->actions().first());
+    }
 }
 
 void RowMenu::open(int row, const QPoint &globalPos) {

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QTest>
 #include <QUrl>
 
@@ -127,6 +128,28 @@ private Q_SLOTS:
             QVERIFY(row->state().checkable);
             QCOMPARE(bool(row->state().checked), i == 1);
         }
+    }
+
+    void theRowMenuOpensOnItsFirstEntryFromTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    }
+
+    // A menu is heard through the entry that has the highlight: with none, its opening is silent.
+    void theRowMenuOpensOnItsFirstEntryFromTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        signIn(*program);
+        platform::ListBox &list = program->form2().get().DM_List();
+        list.setCurrentRow(1);
+        QTest::keyClick(&list, Qt::Key(key), modifiers);
+        auto *menu = list.findChild<QMenu *>(QStringLiteral("rowMenu"));
+        QVERIFY(menu && menu->isVisible());
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction(), menu->actions().first());
+        menu->hide();
     }
 
     void aboutWindowControls_data() {
