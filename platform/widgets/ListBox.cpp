@@ -220,7 +220,9 @@ void ListBox::announceRowChanges(const QModelIndex &topLeft, const QModelIndex &
             QAccessibleEvent event(this, QAccessible::DescriptionChanged);
             event.setChild(row);
             QAccessible::updateAccessibility(&event);
-            if (QAccessible::isActive()) {
+            // Only the current row can have a screen reader's focus, and only there is a change
+            // spoken: a list filled with summaries would flood the bus twice over.
+            if (QAccessible::isActive() && row == currentRow()) {
                 if (QAccessibleInterface *changed = event.accessibleInterface())
                     sendDescriptionToBus(*changed);
             }

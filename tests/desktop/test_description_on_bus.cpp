@@ -60,6 +60,8 @@ private Q_SLOTS:
         for (const char *text : {"First", "Second", "Third"})
             list.AddItem(QString::fromLatin1(text));
         list.setRowSummary(1, QStringLiteral("From @alice"));
+        // As the row at work is during a run.
+        list.setCurrentRow(1);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         QAccessibleInterface *row = QAccessible::queryAccessibleInterface(&list)->child(1);
