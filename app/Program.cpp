@@ -4,6 +4,7 @@
 #include "app/Program.h"
 
 #include "platform/net/TransportLoader.h"
+#include "platform/widgets/AccessibilityHooks.h"
 #include "platform/widgets/FirstFrame.h"
 #include "platform/widgets/FixedWindow.h"
 #include "platform/widgets/MessageBox.h"
@@ -13,6 +14,10 @@ template <class F> F *Program::returningToLogin(F *window) {
     QObject::connect(window, &platform::Form::unloaded, &form1_,
                      [this] { platform::showActive(form1_); });
     return window;
+}
+
+Program::Hooks::Hooks() {
+    platform::installAccessibilityAndGateHooks();
 }
 
 Program::Program(const QString &serviceRoot)

@@ -30,6 +30,10 @@ private:
     // the keys in its user-name box.
     template <class F> F *returningToLogin(F *window);
 
+    // First of all: what every window's controls rely on from Qt.
+    struct Hooks {
+        Hooks();
+    } hooks_;
     // Before the windows, which hold references to it.
     service::Module1 module1_;
     Form1 form1_;

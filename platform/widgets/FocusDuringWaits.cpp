@@ -18,23 +18,23 @@ bool admitted(const QWidget &now) {
     return box != nullptr && (box == &now || box->isAncestorOf(&now));
 }
 
+// Set while the focus is being put back, which is itself a focus change.
+bool restoring = false;
+
 } // namespace
 
 void keepFocusDuringWaits() {
-    static bool restoring = false;
-    static const QMetaObject::Connection watching =
-        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
-            if (restoring || !CommandGate::waiting() || old == nullptr || now == nullptr)
-                return;
-            if (admitted(*now) || !old->isVisible())
-                return;
-            const QScopedValueRollback<bool> putting(restoring, true);
-            old->setFocus(Qt::OtherFocusReason);
-            // Qt tells a screen reader of the move refused only after this returns: the last
-            // word must be where the focus really is.
-            announceFocusLater();
-        });
-    Q_UNUSED(watching)
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *old, QWidget *now) {
+        if (restoring || !CommandGate::waiting() || old == nullptr || now == nullptr)
+            return;
+        if (admitted(*now) || !old->isVisible())
+            return;
+        const QScopedValueRollback<bool> putting(restoring, true);
+        old->setFocus(Qt::OtherFocusReason);
+        // Qt tells a screen reader of the move refused only after this returns: the last
+        // word must be where the focus really is.
+        announceFocusLater();
+    });
 }
 
 } // namespace platform

@@ -4,7 +4,6 @@
 #include "platform/widgets/GatedControls.h"
 
 #include "platform/widgets/CommandGate.h"
-#include "platform/widgets/FocusDuringWaits.h"
 #include "platform/widgets/TextBoxEvents.h"
 
 #include <QAbstractButton>
@@ -60,7 +59,6 @@ bool runCommand(const QWidget &control, const std::function<void()> &command) {
 }
 
 void connectCommand(QAbstractButton &button, QObject &context, std::function<void()> command) {
-    keepFocusDuringWaits();
     auto pressAdmitted = std::make_shared<bool>(false);
     QObject::connect(&button, &QAbstractButton::pressed, &context,
                      [&button, pressAdmitted] { *pressAdmitted = mayAct(button); });
@@ -74,7 +72,6 @@ void connectCommand(QAbstractButton &button, QObject &context, std::function<voi
 void guardTextBox(QLineEdit &box) {
     box.setValidator(new TextBoxGuard(box));
     markGuardedTextBox(box);
-    filterTextBoxEvents();
 }
 
 } // namespace platform

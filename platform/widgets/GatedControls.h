@@ -27,7 +27,7 @@ void connectCommand(QAbstractButton &button, QObject &context, std::function<voi
 
 // Makes `box` keep its text against every change the gate does not admit, whoever makes it:
 // typing, a paste, an input method or a screen reader setting, inserting or deleting text. A
-// screen reader hears of no change refused.
+// screen reader hears of no change refused (once installAccessibilityAndGateHooks has run).
 void guardTextBox(QLineEdit &box);
 
 } // namespace platform

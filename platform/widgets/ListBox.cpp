@@ -3,7 +3,6 @@
 
 #include "platform/widgets/ListBox.h"
 
-#include "platform/widgets/AccessibleListBox.h"
 #include "platform/widgets/DescriptionOnBus.h"
 #include "platform/widgets/FocusAnnounce.h"
 #include "platform/widgets/GatedControls.h"
@@ -84,11 +83,6 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelega
     // Only a text longer than the extent is elided: the ellipsis says the row's tool tip has more.
     setTextElideMode(Qt::ElideRight);
     setUniformItemSizes(true);
-    static const bool accessible = [] {
-        QAccessible::installFactory(&accessibleListBox);
-        return true;
-    }();
-    Q_UNUSED(accessible)
     // A range starts from a row of this filling of the list, never from a row of an earlier one.
     const auto forgetRangeStart = [this] { checkRange_.reset(); };
     connect(model(), &QAbstractItemModel::rowsInserted, this, forgetRangeStart);

@@ -106,6 +106,8 @@ private:
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 };
 
+} // namespace
+
 QAccessibleInterface *accessibleReadOnlyText(const QString &className, QObject *object) {
     if (className != QLatin1String(QPlainTextEdit::staticMetaObject.className()))
         return nullptr;
@@ -115,14 +117,7 @@ QAccessibleInterface *accessibleReadOnlyText(const QString &className, QObject *
     return new AccessibleReadOnlyText(text);
 }
 
-} // namespace
-
 void keepReadOnly(QPlainTextEdit &text) {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleReadOnlyText);
-        return true;
-    }();
-    Q_UNUSED(installed)
     text.setProperty(readOnlyProperty, true);
     // Setting a text announces it, which made Qt's own interface for the widget already.
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(&text);

@@ -3,7 +3,10 @@
 
 #pragma once
 
+class QAccessibleInterface;
+class QObject;
 class QPlainTextEdit;
+class QString;
 
 namespace platform {
 
@@ -11,5 +14,8 @@ namespace platform {
 // area reports it read-only yet still inserts, deletes and replaces text on request: the one
 // given here reads the same (its text, caret, selection and character boxes) and offers no edit.
 void keepReadOnly(QPlainTextEdit &text);
+
+// The interface keepReadOnly gives, for QAccessible::installFactory.
+QAccessibleInterface *accessibleReadOnlyText(const QString &className, QObject *object);
 
 } // namespace platform

@@ -90,11 +90,7 @@ void handOver(QAccessibleEvent *event) {
 } // namespace
 
 void filterTextBoxEvents() {
-    static const bool installed = [] {
-        passOn = QAccessible::installUpdateHandler(&handOver);
-        return true;
-    }();
-    Q_UNUSED(installed)
+    passOn = QAccessible::installUpdateHandler(&handOver);
 }
 
 void markGuardedTextBox(QLineEdit &box) {

@@ -10,9 +10,11 @@ namespace platform {
 // What a text box tells a screen reader about its text. Qt's line edit hands every change,
 // character by character, to the accessibility bridge, a password box's included: any client of
 // the desktop's accessibility bus could read the password as it is typed, and a screen reader
-// speaks it aloud. From the first call on, the text events of a box that hides its text carry only
-// its mask characters, and those of a box whose change the command gate refuses are not sent at
-// all (the box keeps its text, so nothing changed). Every other event goes on as Qt sent it.
+// speaks it aloud. Once installed, the text events of a box that hides its text (Password,
+// PasswordEchoOnEdit) carry only its mask characters, however the box was made, a NoEcho box's
+// none, and those of a box whose change the command gate refuses are not sent at all (the box keeps
+// its text, so nothing changed). Every other event goes on as Qt sent it. Installed once, in front
+// of whatever update handler is installed then (installAccessibilityAndGateHooks).
 void filterTextBoxEvents();
 
 // Marks `box` as one whose text the command gate keeps.

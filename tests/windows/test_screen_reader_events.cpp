@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "platform/widgets/AccessibilityHooks.h"
 #include "platform/widgets/CommandGate.h"
 #include "platform/widgets/GatedControls.h"
 #include "platform/widgets/ListBox.h"
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <private/qguiapplication_p.h>
@@ -141,6 +143,42 @@ QAccessibleEditableTextInterface *editable(QLineEdit &box) {
     return QAccessible::queryAccessibleInterface(&box)->editableTextInterface();
 }
 
+// Each edit of a password box, and what the bridge hears of it, a mask character as "*".
+void addPasswordEdits(const char *boxName, const Edit &made, bool startsAfresh) {
+    const auto newRow = [&](const char *edit) -> QTestData & {
+        return QTest::newRow(qPrintable(
+                   QStringLiteral("%1: %2").arg(QLatin1String(boxName), QLatin1String(edit))))
+               << made;
+    };
+    newRow("typed") << QString() << Edit([](QLineEdit &box) {
+        QTest::keyClicks(&box, QStringLiteral("secret"));
+    }) << QStringList(6, QStringLiteral("insert *"));
+    newRow("set by a call") << QString()
+                            << Edit([](QLineEdit &box) { box.setText(QStringLiteral("secret")); })
+                            << QStringList{QStringLiteral("insert ******")};
+    newRow("replaced by a call") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
+        box.setText(QStringLiteral("secret"));
+    }) << QStringList{QStringLiteral("delete **, insert ******")};
+    newRow("cleared after sign-in")
+        << QStringLiteral("pw") << Edit([](QLineEdit &box) { box.setText(QString()); })
+        << QStringList{QStringLiteral("delete **")};
+    // A box shown while edited starts its first edit afresh, as Qt's does.
+    newRow("backspace") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
+        QTest::keyClick(&box, Qt::Key_Backspace);
+    }) << QStringList{startsAfresh ? QStringLiteral("delete **") : QStringLiteral("delete *")};
+    newRow("a screen reader sets it") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
+        editable(box)->replaceText(0, 2, QStringLiteral("xyz"));
+    }) << QStringList{QStringLiteral("delete **, insert ***")};
+    newRow("a screen reader inserts") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
+        editable(box)->insertText(1, QStringLiteral("q"));
+    }) << QStringList{QStringLiteral("delete **, insert ***")};
+    newRow("a screen reader deletes")
+        << QStringLiteral("pw") << Edit([](QLineEdit &box) { editable(box)->deleteText(0, 1); })
+        << QStringList{QStringLiteral("delete **, insert *")};
+}
+
+// Whatever the edit, only mask characters go out, and the text reads back as nothing.
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -162,6 +200,7 @@ private Q_SLOTS:
     void initTestCase() {
         // In the bridge's place before the program's first window: the program hands on to it.
         QAccessible::installUpdateHandler(&listen);
+        platform::installAccessibilityAndGateHooks();
         // As a screen reader on the desktop's bus makes it: Qt sends nothing while none listens.
         QPlatformAccessibility *bridge =
             QGuiApplicationPrivate::platformIntegration()->accessibility();
@@ -277,57 +316,47 @@ private Q_SLOTS:
     }
 
     void passwordNeverGoesOnTheBus_data() {
+        QTest::addColumn<Edit>("made");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("typed") << QString() << Edit([](QLineEdit &box) {
-            QTest::keyClicks(&box, QStringLiteral("secret"));
-        }) << QStringList(6, QStringLiteral("insert *"));
-        QTest::newRow("set by a call")
-            << QString() << Edit([](QLineEdit &box) { box.setText(QStringLiteral("secret")); })
-            << QStringList{QStringLiteral("insert ******")};
-        QTest::newRow("replaced by a call") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
-            box.setText(QStringLiteral("secret"));
-        }) << QStringList{QStringLiteral("delete **, insert ******")};
-        QTest::newRow("cleared after sign-in")
-            << QStringLiteral("pw") << Edit([](QLineEdit &box) { box.setText(QString()); })
-            << QStringList{QStringLiteral("delete **")};
-        QTest::newRow("backspace") << QStringLiteral("pw") << Edit([](QLineEdit &box) {
-            QTest::keyClick(&box, Qt::Key_Backspace);
-        }) << QStringList{QStringLiteral("delete *")};
-        QTest::newRow("a screen reader sets it")
-            << QStringLiteral("pw")
-            << Edit([](QLineEdit &box) { editable(box)->replaceText(0, 2, QStringLiteral("xyz")); })
-            << QStringList{QStringLiteral("delete **, insert ***")};
-        QTest::newRow("a screen reader inserts")
-            << QStringLiteral("pw")
-            << Edit([](QLineEdit &box) { editable(box)->insertText(1, QStringLiteral("q")); })
-            << QStringList{QStringLiteral("delete **, insert ***")};
-        QTest::newRow("a screen reader deletes")
-            << QStringLiteral("pw") << Edit([](QLineEdit &box) { editable(box)->deleteText(0, 1); })
-            << QStringList{QStringLiteral("delete **, insert *")};
+        addPasswordEdits("the sign-in's box", Edit([](QLineEdit &box) {
+                             platform::setPasswordCharacter(box, QLatin1Char('*'));
+                             platform::guardTextBox(box);
+                         }),
+                         false);
+        addPasswordEdits("a password box",
+                         Edit([](QLineEdit &box) { box.setEchoMode(QLineEdit::Password); }), false);
+        addPasswordEdits(
+            "shown while edited",
+            Edit([](QLineEdit &box) { box.setEchoMode(QLineEdit::PasswordEchoOnEdit); }), true);
     }
 
-    // Whatever the edit, only mask characters go out, and the text reads back as nothing.
+    // However the box was made to hide its text.
     void passwordNeverGoesOnTheBus() {
+        QFETCH(Edit, made);
         QFETCH(QString, kept);
         QFETCH(Edit, edit);
         QFETCH(QStringList, expected);
         QLineEdit box;
-        platform::setPasswordCharacter(box, QLatin1Char('*'));
-        platform::guardTextBox(box);
+        made(box);
         box.setText(kept);
         box.end(false);
         heard.clear();
 
         edit(box);
 
+        const QChar mask(
+            box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &box));
+        for (QString &line : heard)
+            line.replace(mask, QLatin1Char('*'));
         QCOMPARE(heard, expected);
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&box);
         QAccessibleTextInterface *text = read->textInterface();
-        for (const QString &readBack :
+        for (QString readBack :
              {read->text(QAccessible::Value), text->text(0, text->characterCount())})
-            QCOMPARE(readBack.count(QLatin1Char('*')), readBack.size());
+            QCOMPARE(readBack.replace(mask, QLatin1Char('*')).count(QLatin1Char('*')),
+                     readBack.size());
     }
 
     void aBoxThatShowsNothingSaysNothing_data() {
