@@ -13,8 +13,8 @@
 namespace platform {
 namespace {
 
-// One row. Qt's own row reads as a plain list item on the accessibility bus (the checkable state
-// is never sent) and its only action selects it; this one is a check box whose action toggles
+// One row. Qt 6.4's own row reads as a plain list item on the accessibility bus (the checkable
+// state is never sent) and its only action selects it; this one is a check box whose action toggles
 // the mark.
 class AccessibleListRow final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:

@@ -31,7 +31,7 @@ void keepFocusDuringWaits() {
             return;
         const QScopedValueRollback<bool> putting(restoring, true);
         old->setFocus(Qt::OtherFocusReason);
-        // Qt tells a screen reader of the move refused only after this returns: the last
+        // Qt 6.4 tells a screen reader of the move refused only after this returns: the last
         // word must be where the focus really is.
         announceFocusLater();
     });

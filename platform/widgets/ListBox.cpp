@@ -121,8 +121,8 @@ void ListBox::showRowAtWork(int row) {
 
 void ListBox::focusInEvent(QFocusEvent *event) {
     QListWidget::focusInEvent(event);
-    // Qt tells a screen reader of the list's focus only after this returns, and the reader then
-    // names the list alone: the current row, the one Space acts on, is told after it.
+    // Qt 6.4 tells a screen reader of the list's focus only after this returns, and the reader
+    // then names the list alone: the current row, the one Space acts on, is told after it.
     announceFocusLater();
 }
 

@@ -10,7 +10,7 @@ class QString;
 
 namespace platform {
 
-// Makes `text`, read-only, read-only to a screen reader too. Qt's own interface for a text
+// Makes `text`, read-only, read-only to a screen reader too. Qt 6.4's own interface for a text
 // area reports it read-only yet still inserts, deletes and replaces text on request: the one
 // given here reads the same (its text, caret, selection and character boxes) and offers no edit.
 void keepReadOnly(QPlainTextEdit &text);

@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace platform {
 
-// What a text box tells a screen reader about its text. Qt's line edit hands every change,
+// What a text box tells a screen reader about its text. Qt 6.4's line edit hands every change,
 // character by character, to the accessibility bridge, a password box's included: any client of
 // the desktop's accessibility bus could read the password as it is typed, and a screen reader
 // speaks it aloud. Once installed, the text events of a box that hides its text (Password,
