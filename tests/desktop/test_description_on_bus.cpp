@@ -6,9 +6,7 @@
 
 #include <QAccessible>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QLineEdit>
 #include <QStyle>
@@ -46,11 +44,10 @@ class TestDescriptionOnBus : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
-        const QDBusReply<QString> address = launcher.call(QStringLiteral("GetAddress"));
-        QVERIFY2(address.isValid(), qPrintable(address.error().message()));
-        listener = QDBusConnection::connectToBus(address.value(), QStringLiteral("listener"));
+        // Where the launcher put the bus, as under-a11y-bus.sh asked it.
+        const QString address = QString::fromLocal8Bit(qgetenv("QUILLORY_A11Y_BUS_ADDRESS"));
+        QVERIFY(!address.isEmpty());
+        listener = QDBusConnection::connectToBus(address, QStringLiteral("listener"));
         QVERIFY(listener.isConnected());
         QVERIFY(listener.connect(QString(), QString(),
                                  QStringLiteral("org.a11y.atspi.Event.Object"),
@@ -72,6 +69,11 @@ private Q_SLOTS:
         // where the bus is.
         QTRY_VERIFY(QAccessible::isActive());
         QVERIFY(QDBusConnection(QStringLiteral("a11y")).isConnected());
+    }
+
+    void cleanupTestCase() {
+        listener = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
     }
 
     void cleanup() {

@@ -38,7 +38,10 @@ if ! owned; then
     exit 1
 fi
 
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# For a listener of the test's own; Qt's bridge asks the session bus itself, as on a desktop.
+QUILLORY_A11Y_BUS_ADDRESS="$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress | tr -d '[:space:]')"
+export QUILLORY_A11Y_BUS_ADDRESS QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 status=0
 "$@" || status=$?
 exit "$status"
