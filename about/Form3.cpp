@@ -6,9 +6,9 @@
 #include "ui_Form3.h"
 
 #include "config/BuildConfig.h"
+#include "platform/a11y/ReadOnlyText.h"
+#include "platform/gate/GatedControls.h"
 #include "platform/widgets/FormSetUp.h"
-#include "platform/widgets/GatedControls.h"
-#include "platform/widgets/ReadOnlyText.h"
 #include "platform/widgets/ShellExecute.h"
 
 namespace {

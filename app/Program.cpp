@@ -3,12 +3,12 @@
 
 #include "app/Program.h"
 
+#include "platform/a11y/AccessibilityHooks.h"
+#include "platform/gate/WindowKeepAlive.h"
 #include "platform/net/TransportLoader.h"
-#include "platform/widgets/AccessibilityHooks.h"
 #include "platform/widgets/FirstFrame.h"
 #include "platform/widgets/FixedWindow.h"
 #include "platform/widgets/MessageBox.h"
-#include "platform/widgets/WindowKeepAlive.h"
 
 template <class F> F *Program::returningToLogin(F *window) {
     QObject::connect(window, &platform::Form::unloaded, &form1_,

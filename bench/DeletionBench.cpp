@@ -9,9 +9,9 @@
 #include "bench/Benchmarks.h"
 
 #include "bench/Peers.h"
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
 #include "platform/net/XmlHttpRequest.h"
-#include "platform/widgets/ListBox.h"
 #include "service/DirectMessagesRequests.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"

@@ -6,7 +6,7 @@
 // Home is timed from the key press to the list painted again, in turns.
 #include "bench/Benchmarks.h"
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"
 

@@ -12,9 +12,9 @@
 #include "bench/Peers.h"
 #include "bench/TrustStores.h"
 
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
 #include "platform/net/XmlHttpRequest.h"
-#include "platform/widgets/ListBox.h"
 #include "platform/xml/ExpatParser.h"
 #include "platform/xml/XmlDocument.h"
 #include "service/Module1.h"

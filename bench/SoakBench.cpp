@@ -11,8 +11,8 @@
 // fills up to its limit (some 240 kB a thread) it would read as growth where nothing grows.
 #include "bench/Benchmarks.h"
 
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
-#include "platform/widgets/ListBox.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"
 

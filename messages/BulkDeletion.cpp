@@ -4,10 +4,10 @@
 #include "messages/BulkDeletion.h"
 
 #include "messages/Form2.h"
+#include "platform/gate/StopRequest.h"
+#include "platform/list/ListBox.h"
 #include "platform/widgets/LauncherProgress.h"
-#include "platform/widgets/ListBox.h"
 #include "platform/widgets/MessageBox.h"
-#include "platform/widgets/StopRequest.h"
 #include "service/Module1.h"
 #include "sign_in/Form1.h"
 

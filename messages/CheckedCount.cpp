@@ -3,7 +3,7 @@
 
 #include "messages/CheckedCount.h"
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 
 CheckedCount::CheckedCount(platform::ListBox &list) : QObject(&list), list_(list) {
     QAbstractItemModel *rows = list_.model();

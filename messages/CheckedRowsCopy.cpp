@@ -5,7 +5,7 @@
 
 #include "messages/MessageTime.h"
 #include "messages/RowDetails.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "service/Module1.h"
 
 #include <QClipboard>

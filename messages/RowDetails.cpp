@@ -5,8 +5,8 @@
 
 #include "messages/MessageTime.h"
 #include "messages/OneLineText.h"
-#include "platform/widgets/ListBox.h"
-#include "platform/widgets/ListRowRoles.h"
+#include "platform/list/ListBox.h"
+#include "platform/list/ListRowRoles.h"
 
 #include <QStringList>
 

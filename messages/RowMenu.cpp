@@ -7,8 +7,8 @@
 #include "messages/CheckedRowsCopy.h"
 #include "messages/OneLineText.h"
 #include "messages/RowDetails.h"
-#include "platform/widgets/GatedControls.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/gate/GatedControls.h"
+#include "platform/list/ListBox.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

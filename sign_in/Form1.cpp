@@ -5,8 +5,8 @@
 
 #include "ui_Form1.h"
 
+#include "platform/gate/GatedControls.h"
 #include "platform/widgets/FormSetUp.h"
-#include "platform/widgets/GatedControls.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PasswordMask.h"
 #include "platform/widgets/TextBreaks.h"

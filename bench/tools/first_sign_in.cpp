@@ -17,8 +17,8 @@
 #include "app/Program.h"
 #include "bench/tools/FirstFrames.h"
 #include "bench/tools/ResidentMappings.h"
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
-#include "platform/widgets/ListBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -16,8 +16,8 @@
 // Usage: quillory-bench-held-wait ROOT CA_FILE
 #include "app/Program.h"
 #include "platform/MessageBoxStyle.h"
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
-#include "platform/widgets/ListBox.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/WindowDriver.h"
 

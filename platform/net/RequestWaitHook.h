@@ -11,7 +11,7 @@ namespace platform {
 // What holds while a request waits for its answer, from the hook's construction, before the
 // request goes out, to its destruction, once the answer is in. The request object knows no
 // windows: the windows' side installs a hook that keeps them alive and lets nobody act
-// (platform/widgets/WindowKeepAlive.h). With a hook installed a request waits on Qt's event loop
+// (platform/gate/WindowKeepAlive.h). With a hook installed a request waits on Qt's event loop
 // (EventLoopWait); with none it simply blocks.
 class RequestWaitHook {
 public:

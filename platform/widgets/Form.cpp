@@ -3,8 +3,8 @@
 
 #include "platform/widgets/Form.h"
 
-#include "platform/widgets/CommandGate.h"
-#include "platform/widgets/StopRequest.h"
+#include "platform/gate/CommandGate.h"
+#include "platform/gate/StopRequest.h"
 
 #include <QCloseEvent>
 

@@ -3,7 +3,7 @@
 
 #include "platform/widgets/MessageBox.h"
 
-#include "platform/widgets/CommandGate.h"
+#include "platform/gate/CommandGate.h"
 #include "platform/widgets/FixedWindow.h"
 #include "platform/widgets/TextBreaks.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/widgets/OptionButton.h"
 
-#include "platform/widgets/GatedControls.h"
+#include "platform/gate/GatedControls.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

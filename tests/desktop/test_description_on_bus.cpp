@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/AccessibilityHooks.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/a11y/AccessibilityHooks.h"
+#include "platform/list/ListBox.h"
 
 #include <QAccessible>
 #include <QDBusConnection>

@@ -8,8 +8,8 @@
 
 #include "app/CommandLine.h"
 #include "platform/MessageBoxStyle.h"
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
-#include "platform/widgets/ListBox.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/WindowDriver.h"

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
 #include "platform/widgets/FixedWindow.h"
-#include "platform/widgets/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/HostileDocuments.h"

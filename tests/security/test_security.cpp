@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "platform/list/ListBox.h"
 #include "platform/net/RequestSettings.h"
-#include "platform/widgets/ListBox.h"
 #include "service/AuthenticationCheck.h"
 #include "service/DestroyAnswer.h"
 #include "service/ListReader.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "config/BuildConfig.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"

@@ -4,7 +4,7 @@
 #include "messages/CheckedRowsCopy.h"
 #include "messages/MessageTime.h"
 #include "messages/RowDetails.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

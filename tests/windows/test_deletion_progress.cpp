@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"

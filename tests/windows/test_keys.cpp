@@ -4,7 +4,7 @@
 // Where the keys go: a window that is shown is the active one, with the keys where its first
 // show put them, and Enter on a focused command button presses that button.
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/WindowDriver.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "messages/ListExtent.h"
-#include "platform/widgets/ListBox.h"
-#include "platform/widgets/SendMessage.h"
+#include "platform/list/ListBox.h"
+#include "platform/list/SendMessage.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/GatedControls.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/gate/GatedControls.h"
+#include "platform/list/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/AccessibilityHooks.h"
-#include "platform/widgets/CommandGate.h"
-#include "platform/widgets/GatedControls.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/a11y/AccessibilityHooks.h"
+#include "platform/a11y/ReadOnlyText.h"
+#include "platform/gate/CommandGate.h"
+#include "platform/gate/GatedControls.h"
+#include "platform/list/ListBox.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PasswordMask.h"
-#include "platform/widgets/ReadOnlyText.h"
 
 #include <QAccessible>
 #include <QApplication>

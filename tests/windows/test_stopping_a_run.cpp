@@ -5,7 +5,7 @@
 // DELETE be answered and judged, sends no other, reports how many were deleted, and closes as
 // every run does. The rows never sent stay at the service.
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "service/Module1.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -6,7 +6,7 @@
 
 #include "app/Program.h"
 #include "demo/LocalService.h"
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 #include "platform/widgets/MessageBox.h"
 #include "service/Module1.h"
 #include "tools/DemoAccount.h"

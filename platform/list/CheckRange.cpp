@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/CheckRange.h"
-
-#include "platform/widgets/ListBox.h"
+#include "platform/list/CheckRange.h"
 
 #include <QKeyEvent>
+#include <QModelIndex>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -35,23 +34,23 @@ Gesture gestureOf(const QEvent *event) {
 
 } // namespace
 
-bool CheckRange::edit(ListBox &list, const QModelIndex &index, const QEvent *event,
+bool CheckRange::edit(const CheckMarks &marks, const QModelIndex &index, const QEvent *event,
                       const std::function<bool()> &listEdit) {
     const int row = index.row();
-    const bool before = list.Selected(row);
+    const bool before = marks.checked(row);
     const bool handled = listEdit();
     const Gesture gesture = gestureOf(event);
     // A click beside the check box only selects the row; with Shift it marks the range all the
     // same, as the user asked for a range, not a selection.
-    if (gesture == Gesture::ShiftClick && list.Selected(row) == before)
-        list.setSelected(row, !before);
-    const bool after = list.Selected(row);
+    if (gesture == Gesture::ShiftClick && marks.checked(row) == before)
+        marks.setChecked(row, !before);
+    const bool after = marks.checked(row);
     if (after == before)
         return handled;
     if ((gesture == Gesture::ShiftClick || gesture == Gesture::ShiftSpace) && start_ >= 0 &&
-        start_ < list.ListCount()) {
+        start_ < marks.count()) {
         for (int i = std::min(start_, row); i <= std::max(start_, row); ++i)
-            list.setSelected(i, after);
+            marks.setChecked(i, after);
     }
     start_ = row;
     return handled;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/CommandGate.h"
+#include "platform/gate/CommandGate.h"
 
 namespace platform {
 namespace {

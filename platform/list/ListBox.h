@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "platform/widgets/CheckRange.h"
+#include "platform/list/CheckRange.h"
 
 #include <QListWidget>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/TextBoxEvents.h"
+#include "platform/a11y/TextBoxEvents.h"
 
-#include "platform/widgets/GatedControls.h"
+#include "platform/gate/GatedControls.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -11,8 +11,6 @@
 
 namespace platform {
 namespace {
-
-const char guardedProperty[] = "quilloryGuardedTextBox";
 
 QAccessible::UpdateHandler passOn = nullptr;
 
@@ -50,7 +48,7 @@ void handOver(QAccessibleEvent *event) {
     }
     // While the gate refuses, the box's guard puts its kept text back: Qt still reports the change
     // it refused and the putting back, and the last word would be the refused text.
-    if (box->property(guardedProperty).toBool() && !mayAct(*box))
+    if (isGuardedTextBox(*box) && !mayAct(*box))
         return;
     if (box->echoMode() == QLineEdit::Normal) {
         deliver(event);
@@ -91,10 +89,6 @@ void handOver(QAccessibleEvent *event) {
 
 void filterTextBoxEvents() {
     passOn = QAccessible::installUpdateHandler(&handOver);
-}
-
-void markGuardedTextBox(QLineEdit &box) {
-    box.setProperty(guardedProperty, true);
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/ReadOnlyText.h"
+#include "platform/a11y/ReadOnlyText.h"
 
 #include <QAccessibleWidget>
 #include <QPlainTextEdit>

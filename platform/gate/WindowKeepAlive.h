@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include "platform/gate/CommandGate.h"
 #include "platform/net/RequestWaitHook.h"
-#include "platform/widgets/CommandGate.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/PaintPacing.h"
+#include "platform/gate/PaintPacing.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 
-#include "platform/widgets/DescriptionOnBus.h"
-#include "platform/widgets/FocusAnnounce.h"
-#include "platform/widgets/GatedControls.h"
-#include "platform/widgets/ListRowDelegate.h"
-#include "platform/widgets/ListRowRoles.h"
+#include "platform/announce/DescriptionOnBus.h"
+#include "platform/announce/FocusAnnounce.h"
+#include "platform/gate/GatedControls.h"
+#include "platform/list/ListRowDelegate.h"
+#include "platform/list/ListRowRoles.h"
 
 #include <QAccessible>
 #include <QScopedValueRollback>
@@ -173,7 +173,10 @@ void ListBox::setOwnerData(int row, int role, const QVariant &value) {
 }
 
 bool ListBox::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-    return checkRange_.edit(*this, index, event,
+    const CheckMarks marks{[this] { return ListCount(); },
+                           [this](int row) { return Selected(row); },
+                           [this](int row, bool checked) { setSelected(row, checked); }};
+    return checkRange_.edit(marks, index, event,
                             [&] { return QListWidget::edit(index, trigger, event); });
 }
 

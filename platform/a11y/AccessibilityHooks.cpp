@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/AccessibilityHooks.h"
+#include "platform/a11y/AccessibilityHooks.h"
 
-#include "platform/widgets/AccessibleListBox.h"
-#include "platform/widgets/FocusDuringWaits.h"
-#include "platform/widgets/ReadOnlyText.h"
-#include "platform/widgets/TextBoxEvents.h"
+#include "platform/a11y/AccessibleListBox.h"
+#include "platform/a11y/ReadOnlyText.h"
+#include "platform/a11y/TextBoxEvents.h"
+#include "platform/gate/FocusDuringWaits.h"
 
 #include <QAccessible>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/ListRowText.h"
+#include "platform/list/ListRowText.h"
 
 #include "platform/widgets/TextBreaks.h"
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/FocusAnnounce.h"
+#include "platform/announce/FocusAnnounce.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/SendMessage.h"
+#include "platform/list/SendMessage.h"
 
-#include "platform/widgets/ListBox.h"
+#include "platform/list/ListBox.h"
 
 namespace platform {
 

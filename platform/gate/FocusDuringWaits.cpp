@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/FocusDuringWaits.h"
+#include "platform/gate/FocusDuringWaits.h"
 
-#include "platform/widgets/CommandGate.h"
-#include "platform/widgets/FocusAnnounce.h"
+#include "platform/announce/FocusAnnounce.h"
+#include "platform/gate/CommandGate.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/ListRowDelegate.h"
+#include "platform/list/ListRowDelegate.h"
 
-#include "platform/widgets/ListRowRoles.h"
-#include "platform/widgets/ListRowText.h"
+#include "platform/list/ListRowRoles.h"
+#include "platform/list/ListRowText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -10,7 +10,12 @@ class QModelIndex;
 
 namespace platform {
 
-class ListBox;
+// The check marks a range is set on: the list's own, as it reads and sets them.
+struct CheckMarks {
+    std::function<int()> count;
+    std::function<bool(int)> checked;
+    std::function<void(int, bool)> setChecked;
+};
 
 // Shift+click on a row, or Shift+Space on the current row, sets a range of check marks: the row
 // takes its new state as a plain click or Space would give it, and so does every row from the
@@ -20,7 +25,7 @@ class CheckRange {
 public:
     // Runs `listEdit`, the list's own handling of a click or key on `index`, and carries the
     // change it made to the row's mark over the range when Shift was held.
-    bool edit(ListBox &list, const QModelIndex &index, const QEvent *event,
+    bool edit(const CheckMarks &marks, const QModelIndex &index, const QEvent *event,
               const std::function<bool()> &listEdit);
 
     int start() const { return start_; }

@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/GatedControls.h"
+#include "platform/gate/GatedControls.h"
 
-#include "platform/widgets/CommandGate.h"
-#include "platform/widgets/TextBoxEvents.h"
+#include "platform/gate/CommandGate.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -71,7 +70,10 @@ void connectCommand(QAbstractButton &button, QObject &context, std::function<voi
 
 void guardTextBox(QLineEdit &box) {
     box.setValidator(new TextBoxGuard(box));
-    markGuardedTextBox(box);
+}
+
+bool isGuardedTextBox(const QLineEdit &box) {
+    return dynamic_cast<const TextBoxGuard *>(box.validator()) != nullptr;
 }
 
 } // namespace platform

@@ -29,5 +29,6 @@ void connectCommand(QAbstractButton &button, QObject &context, std::function<voi
 // typing, a paste, an input method or a screen reader setting, inserting or deleting text. A
 // screen reader hears of no change refused (once installAccessibilityAndGateHooks has run).
 void guardTextBox(QLineEdit &box);
+bool isGuardedTextBox(const QLineEdit &box);
 
 } // namespace platform

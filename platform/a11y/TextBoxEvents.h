@@ -3,8 +3,6 @@
 
 #pragma once
 
-class QLineEdit;
-
 namespace platform {
 
 // What a text box tells a screen reader about its text. Qt 6.4's line edit hands every change,
@@ -16,8 +14,5 @@ namespace platform {
 // its text, so nothing changed). Every other event goes on as Qt sent it. Installed once, in front
 // of whatever update handler is installed then (installAccessibilityAndGateHooks).
 void filterTextBoxEvents();
-
-// Marks `box` as one whose text the command gate keeps.
-void markGuardedTextBox(QLineEdit &box);
 
 } // namespace platform

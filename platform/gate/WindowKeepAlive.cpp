@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/WindowKeepAlive.h"
+#include "platform/gate/WindowKeepAlive.h"
 
-#include "platform/widgets/PaintPacing.h"
-#include "platform/widgets/StopRequest.h"
+#include "platform/gate/PaintPacing.h"
+#include "platform/gate/StopRequest.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 corbisk
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/widgets/StopRequest.h"
+#include "platform/gate/StopRequest.h"
 
 #include <QKeyEvent>
 #include <QWidget>
