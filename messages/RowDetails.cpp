@@ -8,6 +8,7 @@
 #include "platform/list/ListBox.h"
 #include "platform/list/ListRowRoles.h"
 
+#include <QListWidgetItem>
 #include <QStringList>
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 enum RowDetailRole : int {
     OtherPartyRole = platform::FirstOwnerRole,
     WrittenTimeRole,
+    ReceivedRole,
 };
 
 QString rowData(const platform::ListBox &list, int row, int role) {
@@ -22,14 +24,20 @@ QString rowData(const platform::ListBox &list, int row, int role) {
     return item ? item->data(role).toString() : QString();
 }
 
+QString summaryOf(const QListWidgetItem &row) {
+    return rowSummary(row.data(OtherPartyRole).toString(), row.data(WrittenTimeRole).toString(),
+                      row.data(ReceivedRole).toBool());
+}
+
 } // namespace
 
 void keepRowDetails(platform::ListBox &list, int row, const service::MessageDetails &details,
                     bool received) {
-    const QString party = received ? details.senderScreenName : details.recipientScreenName;
-    list.setOwnerData(row, OtherPartyRole, party);
+    list.setRowSummaryMaker(&summaryOf);
+    list.setOwnerData(row, OtherPartyRole,
+                      received ? details.senderScreenName : details.recipientScreenName);
     list.setOwnerData(row, WrittenTimeRole, details.createdAt);
-    list.setRowSummary(row, rowSummary(party, details.createdAt, received));
+    list.setOwnerData(row, ReceivedRole, received);
 }
 
 QString otherPartyOf(const platform::ListBox &list, int row) {

@@ -13,7 +13,8 @@ class ListBox;
 
 // Each row of the message list keeps the other party of its message (the sender of a received
 // message, the recipient of a sent one) and the time it was sent, as the service wrote it, on the
-// row itself, so that they go wherever the row goes and are gone with it.
+// row itself, so that they go wherever the row goes and are gone with it. The row's summary line
+// is made from them when it is first read.
 void keepRowDetails(platform::ListBox &list, int row, const service::MessageDetails &details,
                     bool received);
 QString otherPartyOf(const platform::ListBox &list, int row);

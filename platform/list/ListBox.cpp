@@ -16,21 +16,64 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 namespace {
 
+// What a screen reader reads after the row's text and its check mark: who and when, then how
+// the work on it stands or ended.
+QString rowDescription(const QListWidgetItem &row) {
+    QStringList parts;
+    for (const int role : {RowSummaryRole, RowOutcomeRole}) {
+        const QString part = row.data(role).toString();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QStringLiteral(". "));
+}
+
 // A row whose check mark changes only when the command gate admits it: a click, Space or any code
-// run inside a command's wait reaches the mark through setData alone.
+// run inside a command's wait reaches the mark through setData alone. A row given no summary
+// line has its list's maker make it from the owner's data when it is first read: making 200
+// lines (a time parsed in each) held the list back from showing.
 class ListRow final : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
 
+    QVariant data(int role) const override {
+        QVariant kept = QListWidgetItem::data(role);
+        if (kept.isValid())
+            return kept;
+        if (role == RowSummaryRole)
+            return madeSummary();
+        if (role == Qt::AccessibleDescriptionRole) {
+            const QString description = rowDescription(*this);
+            return description.isEmpty() ? QVariant() : QVariant(description);
+        }
+        return kept;
+    }
+
     void setData(int role, const QVariant &value) override {
         if (role == Qt::CheckStateRole && listWidget() != nullptr && !mayAct(*listWidget()))
             return;
+        if (role >= FirstOwnerRole)
+            summary_.reset();
         QListWidgetItem::setData(role, value);
     }
+
+private:
+    QVariant madeSummary() const {
+        if (!summary_) {
+            const auto *list = qobject_cast<const ListBox *>(listWidget());
+            if (list == nullptr || list->rowSummaryMaker() == nullptr)
+                return {};
+            summary_ = list->rowSummaryMaker()(*this);
+        }
+        return *summary_;
+    }
+
+    mutable std::optional<QString> summary_;
 };
 
 // The highlight and the current row move only when the command gate admits it: while a command
@@ -56,18 +99,6 @@ public:
 private:
     const ListBox &list_;
 };
-
-// What a screen reader reads after the row's text and its check mark: who and when, then how
-// the work on it stands or ended.
-QString rowDescription(const QListWidgetItem &row) {
-    QStringList parts;
-    for (const int role : {RowSummaryRole, RowOutcomeRole}) {
-        const QString part = row.data(role).toString();
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QStringLiteral(". "));
-}
 
 } // namespace
 

@@ -43,6 +43,12 @@ public:
 
     // One line about the row, shown first in its tool tip and its description.
     void setRowSummary(int row, const QString &summary);
+    // Makes the summary line of a row given none above from what the owner keeps on it, the
+    // first time the line is read (a paint, a tool tip, a screen reader); the line is kept until
+    // the owner's data on the row changes.
+    using RowSummaryMaker = QString (*)(const QListWidgetItem &row);
+    void setRowSummaryMaker(RowSummaryMaker make) { summaryMaker_ = make; }
+    RowSummaryMaker rowSummaryMaker() const { return summaryMaker_; }
 
     // Keeps `value` on the row under one of the owner's roles (FirstOwnerRole on); nothing on
     // screen changes.
@@ -70,6 +76,7 @@ private:
 
     ListRowDelegate *rows_;
     CheckRange checkRange_;
+    RowSummaryMaker summaryMaker_ = nullptr;
     int extent_ = 0;
     // Set while a row changes only in ways that keep its size.
     bool sizeKept_ = false;
