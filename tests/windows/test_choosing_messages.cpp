@@ -175,6 +175,22 @@ bool onOneLine(const QString &text) {
     });
 }
 
+// Counts the paints of every message list's rows.
+class RowPaints : public QObject {
+public:
+    RowPaints() { qApp->installEventFilter(this); }
+    ~RowPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint &&
+            qobject_cast<platform::ListBox *>(watched->parent()) != nullptr)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestChoosingMessages : public QObject, private ProgramFixture {
@@ -993,6 +1009,73 @@ private Q_SLOTS:
                                                           ? QStringLiteral("Deleted")
                                                           : summary + QStringLiteral(". Deleted"));
         QCOMPARE(list().item(0)->text(), QStringLiteral("the text"));
+    }
+
+    // What a row tells of itself: its tool tip as plain text, its description, its copy.
+    QStringList readFirstRow(bool received) {
+        const QPoint at = textOf(list(), 0);
+        QHelpEvent hover(QEvent::ToolTip, at, list().viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list().viewport(), &hover);
+        QTextDocument shownTip;
+        if (QLabel *tip = shownToolTip())
+            shownTip.setHtml(tip->text());
+        QToolTip::hideText();
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(&list())->child(0);
+        list().setSelected(0, true);
+        copyCheckedRows(list(), program->module1(), received);
+        list().setSelected(0, false);
+        return {shownTip.toPlainText(), row->text(QAccessible::Description),
+                QGuiApplication::clipboard()->text()};
+    }
+
+    void whoAndWhenReadBeforeTheFirstPaint_data() {
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("copiedTime");
+        const QString written = QStringLiteral("Tue Apr 07 22:52:51 +0000 2009");
+        QTest::newRow("received") << false << written << rowSummary(QStringLiteral("ann"))
+                                  << sheetTime(kServiceTime);
+        QTest::newRow("sent") << true << written
+                              << rowSummary(QStringLiteral("ann"), kServiceTime, false)
+                              << sheetTime(kServiceTime);
+        QTest::newRow("a malformed time") << false << QStringLiteral("yesterday at noon")
+                                          << QStringLiteral("From @ann, yesterday at noon")
+                                          << QStringLiteral("yesterday at noon");
+    }
+
+    // The who/when line is made only when something first reads it: read as the list window
+    // opens, before any row is painted, a row tells the same as once it is on screen.
+    void whoAndWhenReadBeforeTheFirstPaint() {
+        QFETCH(bool, sent);
+        QFETCH(QString, written);
+        QFETCH(QString, summary);
+        QFETCH(QString, copiedTime);
+        StoredMessage message = dm(77, "the text");
+        message.sender = sent ? "alice" : "ann";
+        message.recipient = sent ? "ann" : "alice";
+        message.createdAt = written.toStdString();
+        start(sent ? std::vector<StoredMessage>{} : std::vector<StoredMessage>{message},
+              sent ? std::vector<StoredMessage>{message} : std::vector<StoredMessage>{});
+        chooseMailbox(*program, sent);
+        const RowPaints paints;
+        int paintsBefore = -1;
+        QStringList before;
+        connect(&program->form1(), &Form1::signedIn, this, [&] {
+            paintsBefore = paints.count;
+            before = readFirstRow(!sent);
+        });
+        signIn(*program);
+        QVERIFY(QTest::qWaitForWindowExposed(&form2()));
+        QTRY_VERIFY(paints.count > 0);
+        QCOMPARE(paintsBefore, 0);
+
+        const QString copy =
+            QStringLiteral("Time\t%1\tID\tText\n%2\tann\t77\tthe text\n")
+                .arg(sent ? QStringLiteral("To") : QStringLiteral("From"), copiedTime);
+        const QStringList expected{summary + QStringLiteral("\nthe text"), summary, copy};
+        QCOMPARE(before, expected);
+        QCOMPARE(readFirstRow(!sent), expected);
     }
 
     // The demo's messages carry times as the service writes them, newest first.
