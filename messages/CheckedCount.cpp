@@ -5,8 +5,13 @@
 
 #include "platform/list/ListBox.h"
 
-CheckedCount::CheckedCount(platform::ListBox &list) : QObject(&list), list_(list) {
-    QAbstractItemModel *rows = list_.model();
+#include <QAbstractItemModel>
+
+// The marks are read from the list's model and the count shown through QWidget alone: the model
+// still signals its reset from inside the list's destruction, when only a QWidget is left of it.
+CheckedCount::CheckedCount(platform::ListBox &list)
+    : QObject(&list), rows_(*list.model()), shownOn_(list) {
+    QAbstractItemModel *rows = &rows_;
     connect(rows, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
                    const QList<int> &roles) {
@@ -22,12 +27,16 @@ CheckedCount::CheckedCount(platform::ListBox &list) : QObject(&list), list_(list
     recount();
 }
 
+bool CheckedCount::checked(int row) const {
+    return rows_.index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
 void CheckedCount::recount() {
-    const int n = list_.ListCount();
+    const int n = rows_.rowCount();
     marks_.assign(std::size_t(n), false);
     count_ = 0;
     for (int i = 0; i < n; ++i) {
-        marks_[std::size_t(i)] = list_.Selected(i);
+        marks_[std::size_t(i)] = checked(i);
         count_ += marks_[std::size_t(i)] ? 1 : 0;
     }
     show();
@@ -39,7 +48,7 @@ void CheckedCount::rowsAdded(int first, int last) {
     const int before = count_;
     std::vector<bool> added;
     for (int i = first; i <= last; ++i) {
-        added.push_back(list_.Selected(i));
+        added.push_back(checked(i));
         count_ += added.back() ? 1 : 0;
     }
     marks_.insert(marks_.begin() + first, added.begin(), added.end());
@@ -63,10 +72,10 @@ void CheckedCount::marksChanged(int first, int last) {
         return recount();
     const int before = count_;
     for (int i = first; i <= last; ++i) {
-        const bool checked = list_.Selected(i);
-        if (checked != marks_[std::size_t(i)]) {
-            marks_[std::size_t(i)] = checked;
-            count_ += checked ? 1 : -1;
+        const bool now = checked(i);
+        if (now != marks_[std::size_t(i)]) {
+            marks_[std::size_t(i)] = now;
+            count_ += now ? 1 : -1;
         }
     }
     if (count_ != before)
@@ -75,8 +84,8 @@ void CheckedCount::marksChanged(int first, int last) {
 
 void CheckedCount::show() {
     const QString text = checkedCountText(count_);
-    if (list_.accessibleDescription() != text)
-        list_.setAccessibleDescription(text);
+    if (shownOn_.accessibleDescription() != text)
+        shownOn_.setAccessibleDescription(text);
 }
 
 QString checkedCountText(int count) {

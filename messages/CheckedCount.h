@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+class QAbstractItemModel;
+class QWidget;
+
 #include <vector>
 
 namespace platform {
@@ -22,13 +25,15 @@ public:
     int count() const { return count_; }
 
 private:
+    bool checked(int row) const;
     void recount();
     void rowsAdded(int first, int last);
     void rowsGone(int first, int last);
     void marksChanged(int first, int last);
     void show();
 
-    platform::ListBox &list_;
+    QAbstractItemModel &rows_;
+    QWidget &shownOn_;
     std::vector<bool> marks_;
     int count_ = 0;
 };
