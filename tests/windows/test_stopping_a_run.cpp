@@ -140,15 +140,16 @@ private Q_SLOTS:
         if (row3Refused)
             refuseRow3();
 
-        // Timers run only inside the run's waits: the first tick with row 3 current is inside
-        // its DELETE's wait.
+        // Timers run only inside the run's waits: the first tick with row 3 current and its
+        // DELETE at the service is inside that DELETE's wait. (The wait may serve a tick before
+        // libcurl has written the request.)
         QString markWhenAsked, markAfterASecondAsk;
         std::size_t sentWhenAsked = 0;
         QTimer poll;
         poll.setInterval(5);
         connect(&poll, &QTimer::timeout, this, [&] {
             platform::ListBox &list = form2().DM_List();
-            if (list.currentRow() != 2)
+            if (list.currentRow() != 2 || deleteTargets().size() < 3)
                 return;
             poll.stop();
             sentWhenAsked = deleteTargets().size();
