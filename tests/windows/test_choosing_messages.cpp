@@ -113,6 +113,25 @@ QStringList entriesOf(QMenu &menu) {
     return texts;
 }
 
+// The menu's entries as the menu draws them: "&&" is drawn as "&", and any other "&" only marks
+// the entry's key.
+QStringList drawnEntriesOf(QMenu &menu) {
+    QStringList texts;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        QString drawn;
+        const QString text = action->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+                break;
+            drawn += text.at(i);
+        }
+        texts << drawn;
+    }
+    return texts;
+}
+
 void closeMenus() {
     while (QMenu *menu = shownMenu())
         menu->hide();
@@ -565,6 +584,7 @@ private Q_SLOTS:
         QMenu *menu = shownMenu();
         QVERIFY(menu);
         QCOMPARE(entriesOf(*menu), entries);
+        QCOMPARE(drawnEntriesOf(*menu), entries);
         if (QAction *check = entry(*menu, "checkParty")) {
             check->trigger();
             QCOMPARE(marksOf(list()), QStringLiteral("xxx."));
