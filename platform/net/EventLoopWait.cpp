@@ -3,11 +3,24 @@
 
 #include "platform/net/EventLoopWait.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <limits>
+#include <utility>
 
 namespace platform {
+namespace {
+
+EventLoopWait *sharedWait = nullptr;
+
+// Runs as the application ends, while its event dispatcher still takes the notifiers back.
+void dropSharedWait() {
+    delete std::exchange(sharedWait, nullptr);
+}
+
+} // namespace
 
 EventLoopWait::EventLoopWait() {
     timer_.setSingleShot(true);
@@ -19,6 +32,45 @@ EventLoopWait::EventLoopWait() {
 }
 
 EventLoopWait::~EventLoopWait() = default;
+
+EventLoopWait *EventLoopWait::shared() {
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread())
+        return nullptr;
+    if (sharedWait == nullptr) {
+        sharedWait = new EventLoopWait;
+        qAddPostRoutine(&dropSharedWait);
+    }
+    return sharedWait->busy_ ? nullptr : sharedWait;
+}
+
+EventLoopWait::Exchange::Exchange(EventLoopWait *wait) : wait_(wait) {
+    if (wait_ != nullptr)
+        wait_->begin();
+}
+
+EventLoopWait::Exchange::~Exchange() {
+    if (wait_ != nullptr)
+        wait_->end();
+}
+
+void EventLoopWait::begin() {
+    busy_ = true;
+    finished_ = false;
+    events_ = nullptr;
+}
+
+void EventLoopWait::end() {
+    timer_.stop();
+    for (auto &[socket, watched] : watched_) {
+        for (const std::unique_ptr<QSocketNotifier> *slot : {&watched.read, &watched.write}) {
+            if (*slot)
+                (*slot)->setEnabled(false);
+        }
+    }
+    events_ = nullptr;
+    busy_ = false;
+}
 
 std::unique_ptr<QSocketNotifier> &EventLoopWait::notifier(Watched &watched, int socket,
                                                           bool write) {
@@ -33,17 +85,17 @@ std::unique_ptr<QSocketNotifier> &EventLoopWait::notifier(Watched &watched, int 
 }
 
 void EventLoopWait::watch(int socket, int interest) {
+    // Kept when libcurl lets a socket go: the next exchange on the kept connection wants it again,
+    // and the notifier whose signal is being delivered may be this one.
     if (interest == None) {
         const auto found = watched_.find(socket);
         if (found == watched_.end())
             return;
-        for (std::unique_ptr<QSocketNotifier> *slot : {&found->second.read, &found->second.write}) {
-            if (*slot) {
+        for (const std::unique_ptr<QSocketNotifier> *slot :
+             {&found->second.read, &found->second.write}) {
+            if (*slot)
                 (*slot)->setEnabled(false);
-                retired_.push_back(std::move(*slot));
-            }
         }
-        watched_.erase(found);
         return;
     }
     Watched &watched = watched_[socket];
@@ -51,7 +103,8 @@ void EventLoopWait::watch(int socket, int interest) {
         const bool wanted = (interest & (write ? Write : Read)) != 0;
         if (wanted)
             notifier(watched, socket, write)->setEnabled(true);
-        else if (std::unique_ptr<QSocketNotifier> &slot = write ? watched.write : watched.read)
+        else if (const std::unique_ptr<QSocketNotifier> &slot =
+                     write ? watched.write : watched.read)
             slot->setEnabled(false);
     }
 }
@@ -75,8 +128,6 @@ void EventLoopWait::run(TransferEvents &events) {
         loop_.exec();
     events_ = nullptr;
     timer_.stop();
-    watched_.clear();
-    retired_.clear();
 }
 
 void EventLoopWait::finish() {

@@ -60,10 +60,17 @@ void XmlHttpRequest::send() {
     try {
         Transport &carrier = transport();
         const std::unique_ptr<RequestWaitHook> waiting = startRequestWaitHook();
-        std::optional<EventLoopWait> onEventLoop;
-        if (waiting && QCoreApplication::instance() != nullptr)
-            onEventLoop.emplace();
-        result = carrier.perform(transfer, onEventLoop ? &*onEventLoop : nullptr);
+        // A request made while another waits (only a test's transport lets one through) waits on
+        // a loop of its own.
+        std::optional<EventLoopWait> ownWait;
+        EventLoopWait *onEventLoop = nullptr;
+        if (waiting && QCoreApplication::instance() != nullptr) {
+            onEventLoop = EventLoopWait::shared();
+            if (onEventLoop == nullptr)
+                onEventLoop = &ownWait.emplace();
+        }
+        const EventLoopWait::Exchange exchange(onEventLoop);
+        result = carrier.perform(transfer, onEventLoop);
     } catch (const Failure &unloaded) {
         throw failure(unloaded.what(), 0);
     }

@@ -9,6 +9,7 @@
 #include "tests/support/TestCertificate.h"
 
 #include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
@@ -524,13 +525,22 @@ void TestRequest::requestObjectsShareConnections() {
     QVERIFY(service.received().empty());
 }
 
+// The service closes the kept connection between two requests, while the program runs its event
+// loop: the socket, readable from then on, wakes nothing, since between requests no one watches it.
 void TestRequest::idleConnectionClosedByServiceIsReplaced() {
     LocalService::Options options;
     options.keepAliveTimeoutSeconds = 1;
     LocalService service(options);
     QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
 
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    int wakes = 0;
+    const QMetaObject::Connection counting = connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+    QEventLoop idle;
+    QTimer::singleShot(2000, &idle, &QEventLoop::quit);
+    idle.exec();
+    disconnect(counting);
+    QVERIFY2(wakes <= 5, qPrintable(QStringLiteral("%1 wake-ups").arg(wakes)));
 
     QCOMPARE(fetch(kGet, service.root() + kListPath).status, 200L);
     QCOMPARE(service.requests().size(), std::size_t(2));
