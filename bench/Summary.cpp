@@ -94,9 +94,9 @@ void targetOfKind(Kind kind, const std::string &what, std::optional<double> meas
     targets.push_back({kind, what, measured, limit, atMost, format, note});
 }
 
-// The two figures of a request's wait: goals while the wait runs the event loop between slices of
-// libcurl's poll; guards once it sleeps on Qt's own dispatcher (this line alone changes then).
-constexpr Kind kWaitTargets = Kind::Goal;
+// The two figures of a request's wait: goals while the wait ran the event loop between slices of
+// libcurl's poll; guards since it sleeps on Qt's own dispatcher.
+constexpr Kind kWaitTargets = Kind::Guard;
 
 void goal(const std::string &what, std::optional<double> measured, double limit, bool atMost,
           const char *format, const std::string &note = {}) {
