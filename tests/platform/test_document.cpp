@@ -752,23 +752,24 @@ void TestDocument::containsOnlyDescendants() {
 }
 
 // A service that learns how one run of the program hashes names learns nothing of the next: two
-// processes hash the same names differently, even where Qt's own hash seed is fixed (Qt mixes
-// it into every keyed hash, which would hide a key of ours that is the same in every process).
+// processes hash the same names differently, even where Qt's own per-process hash key is fixed
+// with QT_HASH_SEED (Qt mixes it into every keyed hash, which would hide a key of ours that is the
+// same in every process).
 void TestDocument::namesAreKeyedPerProcess_data() {
-    QTest::addColumn<bool>("qtSeedFixed");
+    QTest::addColumn<bool>("qtKeyFixed");
     QTest::newRow("as a program starts") << false;
-    QTest::newRow("Qt's hash seed fixed") << true;
+    QTest::newRow("Qt's own hash key fixed") << true;
 }
 
 void TestDocument::namesAreKeyedPerProcess() {
-    QFETCH(bool, qtSeedFixed);
+    QFETCH(bool, qtKeyFixed);
     const QStringList names{QStringLiteral("direct_message"), QStringLiteral("id"),
                             QStringLiteral("aaaaaaa")};
     QList<QStringList> hashes;
     for (int run = 0; run < 2; ++run) {
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (qtSeedFixed)
+        if (qtKeyFixed)
             environment.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
         else
             environment.remove(QStringLiteral("QT_HASH_SEED"));
