@@ -499,11 +499,7 @@ private Q_SLOTS:
     void nothingMovesTheFocusOrTheHighlightDuringAWait() {
         QFETCH(Intrusion, intrusion);
         ListWindow w;
-        w.window.show();
-        w.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        w.list->setFocus();
-        QCOMPARE(QApplication::focusWidget(), w.list);
+        QVERIFY(showWithFocusOn(w, *w.list));
         {
             const DuringAWait waiting;
             intrusion(w);
@@ -517,11 +513,7 @@ private Q_SLOTS:
     // once it is closed, the focus is back in the window below it.
     void aBoxOpenedDuringAWaitHasTheFocus() {
         ListWindow w;
-        w.window.show();
-        w.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w.window));
-        w.list->setFocus();
-        QCOMPARE(QApplication::focusWidget(), w.list);
+        QVERIFY(showWithFocusOn(w, *w.list));
         {
             const DuringAWait waiting;
             const std::unique_ptr<QMessageBox> box = platform::makeMessageBox(
