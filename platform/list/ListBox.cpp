@@ -142,10 +142,14 @@ void ListBox::showRowAtWork(int row) {
     QListWidgetItem *it = item(row);
     if (it == nullptr)
         return;
+    // A row out of view comes in at the top, and the rows after it then follow in view with no
+    // scroll: scrolling a row at a time moved all the list's pixels for each row of a run.
+    const QRect shown = visualItemRect(it);
+    if (shown.top() < 0 || shown.bottom() >= viewport()->height())
+        scrollToItem(it, QAbstractItemView::PositionAtTop);
     // Moving the current row tells a screen reader; a row already current is told here.
     const bool moves = currentItem() != it;
     setCurrentItem(it);
-    scrollToItem(it);
     if (!moves && hasFocus())
         announceFocus(*this);
 }
@@ -186,13 +190,9 @@ void ListBox::setRowPart(int row, int role, const QString &part) {
     if (it == nullptr)
         return;
     const QScopedValueRollback<bool> kept(sizeKept_, true);
+    // The description is composed when it is read: the who/when line it starts with parses a
+    // time, which a run of deletions paid for every row although only a screen reader reads it.
     it->setData(role, part);
-    setRowDescription(row, rowDescription(*it));
-}
-
-void ListBox::setRowDescription(int row, const QString &description) {
-    if (QListWidgetItem *it = item(row))
-        it->setData(Qt::AccessibleDescriptionRole, description);
 }
 
 void ListBox::setOwnerData(int row, int role, const QVariant &value) {
@@ -233,7 +233,9 @@ void ListBox::announceRowChanges(const QModelIndex &topLeft, const QModelIndex &
     // reader's action, the deletion): the screen reader hears it as the row's state or
     // description changing.
     const bool checkChanged = roles.contains(Qt::CheckStateRole);
-    const bool descriptionChanged = roles.contains(Qt::AccessibleDescriptionRole);
+    const bool descriptionChanged = roles.contains(Qt::AccessibleDescriptionRole) ||
+                                    roles.contains(RowSummaryRole) ||
+                                    roles.contains(RowOutcomeRole);
     if (!checkChanged && !descriptionChanged)
         return;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {

@@ -37,11 +37,9 @@ public:
     void markRowFailed(int row);
     // The work stops once this row's step has ended.
     void markRowStopping(int row);
-    // The row's accessible description: every change is announced to a screen reader. The
-    // summary and the marks above compose it; this sets it whole.
-    void setRowDescription(int row, const QString &description);
-
-    // One line about the row, shown first in its tool tip and its description.
+    // One line about the row, shown first in its tool tip and its accessible description, which
+    // the outcomes above complete; every change of the description is announced to a screen
+    // reader.
     void setRowSummary(int row, const QString &summary);
     // Makes the summary line of a row given none above from what the owner keeps on it, the
     // first time the line is read (a paint, a tool tip, a screen reader); the line is kept until
