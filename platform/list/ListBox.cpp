@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -42,6 +44,13 @@ public:
     using QListWidgetItem::QListWidgetItem;
 
     QVariant data(int role) const override {
+        if (role >= FirstOwnerRole) {
+            for (const auto &[kept, value] : ownerData_) {
+                if (kept == role)
+                    return value;
+            }
+            return {};
+        }
         QVariant kept = QListWidgetItem::data(role);
         if (kept.isValid())
             return kept;
@@ -55,11 +64,27 @@ public:
     }
 
     void setData(int role, const QVariant &value) override {
+        if (role >= FirstOwnerRole) {
+            keepOwnerData(role, value);
+            return;
+        }
         if (role == Qt::CheckStateRole && listWidget() != nullptr && !mayAct(*listWidget()))
             return;
-        if (role >= FirstOwnerRole)
-            summary_.reset();
         QListWidgetItem::setData(role, value);
+    }
+
+    // The owner's data changes nothing on screen, so it is kept here without telling the view:
+    // each change of a row's data made the list look at the row again, three times a row as a
+    // page filled.
+    void keepOwnerData(int role, const QVariant &value) {
+        summary_.reset();
+        for (auto &[kept, old] : ownerData_) {
+            if (kept == role) {
+                old = value;
+                return;
+            }
+        }
+        ownerData_.emplace_back(role, value);
     }
 
 private:
@@ -74,6 +99,7 @@ private:
     }
 
     mutable std::optional<QString> summary_;
+    std::vector<std::pair<int, QVariant>> ownerData_;
 };
 
 // The highlight and the current row move only when the command gate admits it: while a command
@@ -196,11 +222,8 @@ void ListBox::setRowPart(int row, int role, const QString &part) {
 }
 
 void ListBox::setOwnerData(int row, int role, const QVariant &value) {
-    QListWidgetItem *it = item(row);
-    if (it == nullptr)
-        return;
-    const QScopedValueRollback<bool> kept(sizeKept_, true);
-    it->setData(role, value);
+    if (auto *it = dynamic_cast<ListRow *>(item(row)))
+        it->keepOwnerData(role, value);
 }
 
 bool ListBox::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {

@@ -16,6 +16,20 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// Where the style puts a row's text. A row's layout leaves the text what the check box and the
+// icon do not take, whatever the text is, so a one-letter stand-in gives the same rectangle
+// without laying the row's text out once more; the style keeps the last layout it made, so the
+// second call for the same row is free.
+QRect textRectOf(const QStyleOptionViewItem &option, const QStyle &style) {
+    QStyleOptionViewItem shape = option;
+    if (shape.features & QStyleOptionViewItem::HasDisplay)
+        shape.text = QStringLiteral("X");
+    return style.subElementRect(QStyle::SE_ItemViewItemText, &shape, option.widget);
+}
+
+} // namespace
 
 void ListRowDelegate::setRowWidth(int pixels) {
     if (pixels == rowWidth_)
@@ -45,8 +59,7 @@ void ListRowDelegate::initStyleOption(QStyleOptionViewItem *option,
     const QStyle *style = widget ? widget->style() : QApplication::style();
     // The style's own text margins, inside the rectangle it draws the text in.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const int width =
-        style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).width() - 2 * margin;
+    const int width = textRectOf(*option, *style).width() - 2 * margin;
     option->text = elidedText(option->text, option->fontMetrics, width);
 }
 
@@ -72,7 +85,7 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QWidget *widget = option.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
     const QString text = row.text;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &row, widget);
+    const QRect textRect = textRectOf(row, *style);
     // The style centres the text's laid-out line, which a glyph from a font with a taller line
     // makes taller, so the text would sink or rise: the row draws its text itself, on the
     // baseline its own font puts beside the check box.
