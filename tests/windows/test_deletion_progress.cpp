@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +221,39 @@ private Q_SLOTS:
         QCOMPARE(boxes->texts(),
                  QStringList({kConfirmation, deletionFailed(33), notDeleted(1, 3)}));
         QTRY_VERIFY(!program->form2().isLoaded());
+    }
+
+    // The row at work is always wholly in view; a row out of view comes in at the top, so that
+    // the rows after it follow unscrolled and the list moves a page at a time, not a row.
+    void theRowAtWorkStaysInViewAPageAtATime() {
+        platform::ListBox list;
+        constexpr int kRows = 100;
+        for (int row = 0; row < kRows; ++row)
+            list.AddItem(QStringLiteral("message %1").arg(row));
+        list.resize(320, 240);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const int rowHeight = list.visualItemRect(list.item(0)).height();
+        const int shown = list.viewport()->height() / rowHeight;
+        QVERIFY(shown > 2 && shown < kRows / 4);
+        int scrolls = 0;
+        connect(list.verticalScrollBar(), &QScrollBar::valueChanged, &list, [&] { ++scrolls; });
+
+        const auto work = [&](int row) {
+            const int before = scrolls;
+            list.showRowAtWork(row);
+            QCOMPARE(list.currentRow(), row);
+            const QRect rect = list.visualItemRect(list.item(row));
+            QVERIFY2(list.viewport()->rect().contains(rect), qPrintable(QString::number(row)));
+            if (scrolls != before && row <= kRows - shown)
+                QCOMPARE(rect.top(), 0);
+        };
+        for (int row = 0; row < kRows; ++row)
+            work(row);
+        QVERIFY2(scrolls <= kRows / shown + 1, qPrintable(QString::number(scrolls)));
+        // A row above the view, as a run of a few checked rows far apart comes back to none.
+        work(3);
+        work(kRows / 2);
     }
 
     // A run stopped while its second DELETE waits ends the progress as a complete run does.
