@@ -6,10 +6,12 @@
 #include "platform/announce/DescriptionOnBus.h"
 #include "platform/announce/FocusAnnounce.h"
 #include "platform/gate/GatedControls.h"
+#include "platform/list/CheckBoxCache.h"
 #include "platform/list/ListRowDelegate.h"
 #include "platform/list/ListRowRoles.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringList>
@@ -130,6 +132,9 @@ private:
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent), rows_(new ListRowDelegate(this)) {
     setItemDelegate(rows_);
+    auto *style = new CheckBoxCache(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     QItemSelectionModel *qtOwn = selectionModel();

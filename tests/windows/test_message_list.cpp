@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -514,6 +515,34 @@ private Q_SLOTS:
     }
 
     // A text of several lines still takes one line of the list, wherever it is.
+    // A row's check box is drawn once for each look and then copied: every row looks exactly as
+    // the style itself draws it, checked or not, current or not, with the focus or without.
+    void checkBoxesLookAsTheStyleDrawsThem() {
+        platform::ListBox &list = listOf({QStringLiteral("one"), QStringLiteral("two"),
+                                          QStringLiteral("three"), QStringLiteral("four")});
+        list.setSelected(1, true);
+        list.setSelected(3, true);
+        list.setCurrentRow(2);
+        list.setFocus();
+        const auto rows = [&list] {
+            QList<QImage> images;
+            for (int row = 0; row < list.count(); ++row)
+                images << list.viewport()->grab(list.visualItemRect(list.item(row))).toImage();
+            return images;
+        };
+        const QList<QImage> cached = rows();
+
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+        QVERIFY(plain);
+        list.setStyle(plain.get());
+        const QList<QImage> drawn = rows();
+        list.setStyle(nullptr);
+
+        QCOMPARE(cached.size(), drawn.size());
+        for (int row = 0; row < cached.size(); ++row)
+            QVERIFY2(cached.at(row) == drawn.at(row), qPrintable(QString::number(row)));
+    }
+
     void rowsStayOneLineHigh() {
         service->scriptNext(
             "GET", "/direct_messages.xml",
