@@ -5,23 +5,52 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyleOption>
 
+#include <array>
 #include <cmath>
 
 namespace platform {
 namespace {
 
-// Everything the style reads to draw the box, so that two boxes sharing a key look the same.
-QString keyOf(const QStyleOption &option, qreal pixelRatio) {
-    return QStringLiteral("quillory-row-check-%1-%2x%3-%4-%5-%6")
-        .arg(static_cast<uint>(option.state))
-        .arg(option.rect.width())
-        .arg(option.rect.height())
-        .arg(option.palette.cacheKey())
-        .arg(static_cast<int>(option.direction))
-        .arg(pixelRatio);
+// More looks than a list shows at once: checked or not, enabled or not, current or not, each in
+// its row's colours.
+constexpr qsizetype kMostLooks = 64;
+
+// Everything the style can read to draw the box, so that two boxes sharing a key look the same.
+// The colours themselves, not the palette's identity: a row with a colour of its own (a row done
+// is dimmed) has a palette of its own, the same colours for every such row.
+QByteArray keyOf(const QStyleOption &option, qreal pixelRatio) {
+    constexpr int kGroups = 3;
+    std::array<qint64, 5 + 2 * kGroups * QPalette::NColorRoles> key{};
+    std::size_t at = 0;
+    key[at++] = static_cast<qint64>(option.state);
+    key[at++] = option.rect.width();
+    key[at++] = option.rect.height();
+    key[at++] = option.direction;
+    key[at++] = std::llround(pixelRatio * 100);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush &brush =
+                option.palette.brush(group, static_cast<QPalette::ColorRole>(role));
+            key[at++] = brush.style();
+            key[at++] = static_cast<qint64>(brush.color().rgba64());
+        }
+    }
+    return QByteArray(reinterpret_cast<const char *>(key.data()),
+                      static_cast<qsizetype>(sizeof key));
+}
+
+bool isPlain(const QPalette &palette) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const Qt::BrushStyle style =
+                palette.brush(group, static_cast<QPalette::ColorRole>(role)).style();
+            if (style != Qt::SolidPattern && style != Qt::NoBrush)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -32,16 +61,17 @@ void CheckBoxCache::drawPrimitive(PrimitiveElement element, const QStyleOption *
                                   QPainter *painter, const QWidget *widget) const {
     const auto *row = qstyleoption_cast<const QStyleOptionViewItem *>(option);
     const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    // Only a whole pixel ratio copies pixel for pixel.
+    // Only a whole pixel ratio copies pixel for pixel, and only colours are keyed: a gradient or a
+    // texture in the palette is drawn each time.
     if (element != PE_IndicatorItemViewItemCheck || row == nullptr || option->rect.isEmpty() ||
-        pixelRatio != std::round(pixelRatio)) {
+        pixelRatio != std::round(pixelRatio) || !isPlain(option->palette)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QString key = keyOf(*option, pixelRatio);
-    QPixmap box;
-    if (!QPixmapCache::find(key, &box)) {
-        box = QPixmap(option->rect.size() * pixelRatio);
+    const QByteArray key = keyOf(*option, pixelRatio);
+    auto found = looks_.constFind(key);
+    if (found == looks_.constEnd()) {
+        QPixmap box(option->rect.size() * pixelRatio);
         box.setDevicePixelRatio(pixelRatio);
         box.fill(Qt::transparent);
         QStyleOptionViewItem alone = *row;
@@ -49,9 +79,11 @@ void CheckBoxCache::drawPrimitive(PrimitiveElement element, const QStyleOption *
         QPainter drawing(&box);
         QProxyStyle::drawPrimitive(element, &alone, &drawing, widget);
         drawing.end();
-        QPixmapCache::insert(key, box);
+        if (looks_.size() >= kMostLooks)
+            looks_.clear();
+        found = looks_.insert(key, box);
     }
-    painter->drawPixmap(option->rect.topLeft(), box);
+    painter->drawPixmap(option->rect.topLeft(), *found);
 }
 
 } // namespace platform

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QPixmap>
 #include <QProxyStyle>
 
 namespace platform {
@@ -17,6 +20,9 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override;
+
+private:
+    mutable QHash<QByteArray, QPixmap> looks_;
 };
 
 } // namespace platform

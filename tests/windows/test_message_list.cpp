@@ -516,12 +516,16 @@ private Q_SLOTS:
 
     // A text of several lines still takes one line of the list, wherever it is.
     // A row's check box is drawn once for each look and then copied: every row looks exactly as
-    // the style itself draws it, checked or not, current or not, with the focus or without.
+    // the style itself draws it, checked or not, done, failed, current, with the focus.
     void checkBoxesLookAsTheStyleDrawsThem() {
         platform::ListBox &list = listOf({QStringLiteral("one"), QStringLiteral("two"),
                                           QStringLiteral("three"), QStringLiteral("four")});
         list.setSelected(1, true);
+        list.setSelected(2, true);
         list.setSelected(3, true);
+        // A row done is dimmed, in colours of its own; a row that failed carries a mark.
+        list.markRowDone(1);
+        list.markRowFailed(3);
         list.setCurrentRow(2);
         list.setFocus();
         const auto rows = [&list] {
