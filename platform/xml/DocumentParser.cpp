@@ -117,9 +117,12 @@ void XMLCALL Reading::start(void *data, const XML_Char *expanded, const XML_Char
         r.stop(r.document_);
         return;
     }
-    const std::string_view name = r.writtenName(expanded);
+    // An expanded name with a separator never equals a name as written, which has none.
+    std::uint32_t name = r.tree_->recentName(expanded);
+    if (name == DocumentTree::kNoName)
+        name = r.tree_->addName(r.writtenName(expanded));
     if (!r.declaredAttributes_.empty()) {
-        const auto declared = r.declaredAttributes_.find(std::string(name));
+        const auto declared = r.declaredAttributes_.find(std::string(r.tree_->name(name)));
         if (declared != r.declaredAttributes_.end()) {
             r.defaultsApplied_ += declared->second;
             const auto read = static_cast<unsigned long long>(XML_GetCurrentByteIndex(r.document_));

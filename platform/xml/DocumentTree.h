@@ -6,6 +6,7 @@
 #include "platform/xml/NameTable.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,21 +45,41 @@ public:
         return node.kind == Kind::Element ? node.second : index + 1;
     }
     std::string_view value(const Node &node) const {
-        return std::string_view(values_).substr(node.first, node.second);
+        return std::string_view(values_.get() + node.first, node.second);
     }
     // An element's name.
     std::string_view name(const Node &element) const { return names_.name(element.first); }
+    std::string_view name(std::uint32_t number) const { return names_.name(number); }
     // The number of an element name, or kNoName when no element has it.
     std::uint32_t nameNumber(std::string_view name) const { return names_.find(name); }
 
     // Building, in document order.
-    std::uint32_t openElement(std::string_view name);
-    void closeElement(std::uint32_t index);
+    // The number of a name as NameTable::recent() finds it, or kNoName.
+    std::uint32_t recentName(std::string_view name) const { return names_.recent(name); }
+    std::uint32_t addName(std::string_view name) { return names_.add(name); }
+    std::uint32_t openElement(std::uint32_t nameNumber) {
+        open_ = nullptr;
+        const std::uint32_t index = size_;
+        push(Kind::Element, nameNumber, 0);
+        return index;
+    }
+    void closeElement(std::uint32_t index) {
+        open_ = nullptr;
+        chunks_[index >> kChunkBits][index & kChunkMask].second = size_;
+    }
     // Text is appended to the text node just before it when nothing came between them, and so
     // is a CDATA section to the one just before it.
-    void appendText(std::string_view text);
+    void appendText(std::string_view text) {
+        if (open_ == nullptr || open_->kind != Kind::Text)
+            open_ = &push(Kind::Text, valueOffset(), 0);
+        appendValue(text);
+        open_->second += static_cast<std::uint32_t>(text.size());
+    }
     void openCData();
-    void appendCData(std::string_view text);
+    void appendCData(std::string_view text) {
+        appendValue(text);
+        open_->second += static_cast<std::uint32_t>(text.size());
+    }
     void addValue(Kind kind, std::string_view value);
     void addEntityReference();
 
@@ -66,15 +87,34 @@ private:
     static constexpr int kChunkBits = 16;
     static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
 
-    Node &push(Kind kind, std::uint32_t first, std::uint32_t second);
-    std::uint32_t valueOffset() const { return static_cast<std::uint32_t>(values_.size()); }
+    Node &push(Kind kind, std::uint32_t first, std::uint32_t second) {
+        if ((size_ & kChunkMask) == 0)
+            addChunk();
+        Node &node = chunk_[size_ & kChunkMask];
+        node = Node{first, second, kind};
+        ++size_;
+        return node;
+    }
+    void addChunk();
+    std::uint32_t valueOffset() const { return static_cast<std::uint32_t>(valuesSize_); }
+    void appendValue(std::string_view text) {
+        if (text.size() > valuesCapacity_ - valuesSize_)
+            growValues(text.size());
+        std::memcpy(values_.get() + valuesSize_, text.data(), text.size());
+        valuesSize_ += text.size();
+    }
+    void growValues(std::size_t more);
 
     // Fixed chunks: growing never copies the nodes already kept, nor holds twice their memory.
     std::vector<std::unique_ptr<Node[]>> chunks_;
+    Node *chunk_ = nullptr; // the last chunk
     std::uint32_t size_ = 0;
-    // The node whose value the next text of its kind extends, or kNoName.
-    std::uint32_t openValue_ = kNoName;
-    std::string values_;
+    // The node whose value the next text of its kind extends, or null.
+    Node *open_ = nullptr;
+    // Left uninitialised, as a reserved string is: its pages are only taken as values fill them.
+    std::unique_ptr<char[]> values_;
+    std::size_t valuesSize_ = 0;
+    std::size_t valuesCapacity_ = 0;
     NameTable names_;
 };
 

@@ -39,13 +39,16 @@ std::uint32_t NameTable::find(std::string_view wanted) const {
 }
 
 std::uint32_t NameTable::add(std::string_view wanted) {
-    if (last_ != kAbsent && name(last_) == wanted)
-        return last_;
+    std::uint32_t &recent = recent_[recentSlot(wanted)];
+    if (recent != 0 && name(recent - 1) == wanted)
+        return recent - 1;
     const std::uint32_t known = find(wanted);
-    if (known != kAbsent)
-        return last_ = known;
-    last_ = size();
+    if (known != kAbsent) {
+        recent = known + 1;
+        return known;
+    }
     const auto number = size();
+    recent = number + 1;
     spans_.push_back(std::uint64_t(bytes_.size()) << 32 | wanted.size());
     bytes_.append(wanted);
     if (spans_.size() * 2 > slots_.size()) {

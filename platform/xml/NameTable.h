@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,12 @@ public:
 
     std::uint32_t find(std::string_view name) const;
     std::uint32_t add(std::string_view name);
+    // The number of a name added lately, found without hashing it, or kAbsent (also for many a
+    // name that was added): a document repeats a few names over and over.
+    std::uint32_t recent(std::string_view name) const {
+        const std::uint32_t entry = recent_[recentSlot(name)];
+        return entry != 0 && this->name(entry - 1) == name ? entry - 1 : kAbsent;
+    }
     std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
     std::string_view name(std::uint32_t number) const {
         const std::uint64_t span = spans_[number];
@@ -33,10 +40,21 @@ public:
     }
 
 private:
+    static constexpr std::size_t kRecentSlots = 256;
+    // From the size and three of the bytes: a clash only sends a name the long way.
+    static std::size_t recentSlot(std::string_view name) {
+        const std::size_t size = name.size();
+        if (size == 0)
+            return 0;
+        const auto byte = [name](std::size_t at) { return std::size_t(std::uint8_t(name[at])); };
+        return (size * 37 + byte(0) * 5 + byte(size / 2) * 11 + byte(size - 1)) &
+               (kRecentSlots - 1);
+    }
+
     std::string bytes_;
     std::vector<std::uint64_t> spans_; // offset << 32 | size
-    // The name added last: runs of the same name are common, and need no hashing.
-    std::uint32_t last_ = kAbsent;
+    // Each slot holds a number plus one, or 0.
+    std::array<std::uint32_t, kRecentSlots> recent_{};
     // Open addressing, at most half full: each slot holds a number plus one, or 0.
     std::vector<std::uint32_t> slots_;
 };
