@@ -50,7 +50,7 @@ MessageElements elementsOf(const std::vector<platform::XmlNode> &firsts) {
 }
 
 QString firstValueText(const platform::XmlNode &first) {
-    return platform::valueAsText(first.childNodes().item(0).nodeValue());
+    return platform::valueAsText(first.firstChild().nodeValue());
 }
 
 // The table holds at most this many IDs; the message after them fails the reading.

@@ -11,7 +11,7 @@ namespace {
 QString firstValueOrEmpty(const platform::XmlNode &element) {
     if (element.isNull())
         return {};
-    const platform::XmlNode value = element.childNodes().item(0);
+    const platform::XmlNode value = element.firstChild();
     if (value.isNull())
         return {};
     return value.nodeValue().value_or(QString());

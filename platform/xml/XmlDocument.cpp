@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -96,31 +98,42 @@ struct XmlNodeList::Search {
     std::uint32_t name = DocumentTree::kNoName; // kNoName: the child nodes
     int length = -1;                            // -1 until counted
 
-    bool matches(std::uint32_t index) const {
-        const DocumentTree::Node &node = (*tree)[index];
-        return name == DocumentTree::kNoName || (node.kind == Kind::Element && node.first == name);
-    }
-    std::uint32_t after(std::uint32_t index) const {
-        return name == DocumentTree::kNoName ? tree->skip(index) : index + 1;
-    }
-
     void findUpTo(std::size_t count) {
-        for (; next < end && found.size() < count; next = after(next)) {
-            if (matches(next))
+        const DocumentTree &nodes = *tree;
+        if (name == DocumentTree::kNoName) {
+            for (; next < end && found.size() < count; next = nodes.skip(next))
+                found.push_back(next);
+            return;
+        }
+        for (; next < end && found.size() < count; ++next) {
+            const DocumentTree::Node &node = nodes[next];
+            if (node.kind == Kind::Element && node.first == name)
                 found.push_back(next);
         }
     }
 
-    // Counted without keeping the positions of the nodes not read yet.
+    // Counted keeping the positions of the first few nodes only: a reader that counts a list
+    // reads its first nodes next, and a list of a great many would take memory in proportion.
     int count() {
         if (length < 0) {
+            findUpTo(std::max<std::size_t>(found.size(), kKeptWhenCounted));
+            const DocumentTree &nodes = *tree;
             std::size_t total = found.size();
-            for (std::uint32_t at = next; at < end; at = after(at))
-                total += matches(at) ? 1 : 0;
+            if (name == DocumentTree::kNoName) {
+                for (std::uint32_t at = next; at < end; at = nodes.skip(at))
+                    ++total;
+            } else {
+                for (std::uint32_t at = next; at < end; ++at) {
+                    const DocumentTree::Node &node = nodes[at];
+                    total += node.kind == Kind::Element && node.first == name ? 1 : 0;
+                }
+            }
             length = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
         }
         return length;
     }
+
+    static constexpr std::size_t kKeptWhenCounted = 256;
 };
 
 namespace {
@@ -188,43 +201,57 @@ std::vector<std::vector<XmlNode>> XmlNodeList::firstDescendantsNamed(const QStri
             tree.nameNumber(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
     }
     // Per name, the listed nodes around the node at hand that have no descendant of that name
-    // yet, innermost last; and the listed nodes around it.
+    // yet, innermost last; how many names have such nodes; and the listed nodes around it, each
+    // with the index just past its descendants.
     std::vector<std::vector<std::size_t>> waiting(wanted.size());
-    std::vector<std::size_t> open;
-    const auto nothingWaits = [&waiting] {
-        return std::all_of(waiting.begin(), waiting.end(),
-                           [](const std::vector<std::size_t> &w) { return w.empty(); });
-    };
+    std::size_t namesWaiting = 0;
+    std::vector<std::pair<std::size_t, std::uint32_t>> open;
+    std::uint32_t innermostEnd = UINT32_MAX;
+    // A bit per name number modulo 64 for the names wanted: most elements are none of them.
+    std::uint64_t maybeWanted = 0;
+    for (const std::uint32_t number : wanted) {
+        if (number != DocumentTree::kNoName)
+            maybeWanted |= std::uint64_t(1) << (number & 63);
+    }
     std::size_t next = 0;
     std::uint32_t at = listed[0];
     while (true) {
-        while (!open.empty() && tree[listed[open.back()]].second <= at) {
+        while (innermostEnd <= at) {
             for (std::vector<std::size_t> &w : waiting) {
-                if (!w.empty() && w.back() == open.back())
+                if (!w.empty() && w.back() == open.back().first) {
                     w.pop_back();
+                    namesWaiting -= w.empty() ? 1 : 0;
+                }
             }
             open.pop_back();
+            innermostEnd = open.empty() ? UINT32_MAX : open.back().second;
         }
-        if (nothingWaits()) {
+        if (namesWaiting == 0) {
             if (next == listedCount)
                 break;
             at = std::max(at, listed[next]);
         }
         const DocumentTree::Node &node = tree[at];
         if (node.kind == Kind::Element) {
-            for (std::size_t k = 0; k < wanted.size(); ++k) {
-                if (node.first != wanted[k])
-                    continue;
-                for (const std::size_t n : waiting[k])
-                    firsts[n][k] = XmlNode(&tree, at);
-                waiting[k].clear();
+            if ((maybeWanted >> (node.first & 63) & 1) != 0) {
+                for (std::size_t k = 0; k < wanted.size(); ++k) {
+                    if (node.first != wanted[k] || waiting[k].empty())
+                        continue;
+                    for (const std::size_t n : waiting[k])
+                        firsts[n][k] = XmlNode(&tree, at);
+                    waiting[k].clear();
+                    --namesWaiting;
+                }
             }
             if (next < listedCount && listed[next] == at) {
-                open.push_back(next);
+                open.emplace_back(next, node.second);
+                innermostEnd = node.second;
                 // A name no element has is never found: nothing waits for it.
                 for (std::size_t k = 0; k < wanted.size(); ++k) {
-                    if (wanted[k] != DocumentTree::kNoName)
-                        waiting[k].push_back(next);
+                    if (wanted[k] == DocumentTree::kNoName)
+                        continue;
+                    namesWaiting += waiting[k].empty() ? 1 : 0;
+                    waiting[k].push_back(next);
                 }
                 ++next;
             }
@@ -255,6 +282,14 @@ XmlNodeList XmlNode::childNodes() const {
     search->next = index_ + 1;
     search->end = (*tree_)[index_].second;
     return XmlNodeList(std::move(search));
+}
+
+XmlNode XmlNode::firstChild() const {
+    if (isNull())
+        missingNode();
+    if (!isElement() || index_ + 1 >= (*tree_)[index_].second)
+        return XmlNode();
+    return XmlNode(tree_, index_ + 1);
 }
 
 std::optional<QString> XmlNode::nodeValue() const {

@@ -31,6 +31,8 @@ public:
     // descendants, at any depth, in document order.
     XmlNodeList getElementsByTagName(const QString &name) const;
     XmlNodeList childNodes() const;
+    // childNodes().item(0), without making the list.
+    XmlNode firstChild() const;
     // Character data of a text, CDATA, comment or processing-instruction node with references
     // resolved; no value (nullopt) for an element or an entity reference.
     std::optional<QString> nodeValue() const;
