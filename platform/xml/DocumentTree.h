@@ -5,6 +5,7 @@
 
 #include "platform/xml/NameTable.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,12 @@ public:
     std::string_view name(std::uint32_t number) const { return names_.name(number); }
     // The number of an element name, or kNoName when no element has it.
     std::uint32_t nameNumber(std::string_view name) const { return names_.find(name); }
+    // How many elements have the name of that number.
+    std::uint32_t elementsNamed(std::uint32_t number) const { return elementCounts_[number]; }
+    // The index just past the nodes kept next to the one at `index` in memory.
+    std::uint32_t adjacentEnd(std::uint32_t index) const {
+        return std::min(size_, (index | kChunkMask) + 1);
+    }
 
     // Building, in document order.
     // The number of a name as NameTable::recent() finds it, or kNoName.
@@ -61,6 +68,9 @@ public:
         open_ = nullptr;
         const std::uint32_t index = size_;
         push(Kind::Element, nameNumber, 0);
+        if (nameNumber >= elementCounts_.size())
+            elementCounts_.resize(std::size_t(nameNumber) + 1);
+        ++elementCounts_[nameNumber];
         return index;
     }
     void closeElement(std::uint32_t index) {
@@ -116,6 +126,7 @@ private:
     std::size_t valuesSize_ = 0;
     std::size_t valuesCapacity_ = 0;
     NameTable names_;
+    std::vector<std::uint32_t> elementCounts_; // by name number
 };
 
 } // namespace platform

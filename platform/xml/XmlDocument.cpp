@@ -98,6 +98,8 @@ struct XmlNodeList::Search {
     std::uint32_t name = DocumentTree::kNoName; // kNoName: the child nodes
     int length = -1;                            // -1 until counted
 
+    bool wholeDocument = false; // from its first node to its last
+
     void findUpTo(std::size_t count) {
         const DocumentTree &nodes = *tree;
         if (name == DocumentTree::kNoName) {
@@ -105,20 +107,34 @@ struct XmlNodeList::Search {
                 found.push_back(next);
             return;
         }
-        for (; next < end && found.size() < count; ++next) {
-            const DocumentTree::Node &node = nodes[next];
-            if (node.kind == Kind::Element && node.first == name)
-                found.push_back(next);
+        while (next < end && found.size() < count) {
+            // The nodes next to each other in memory, read through a pointer.
+            const std::uint32_t stop = std::min(end, nodes.adjacentEnd(next));
+            const DocumentTree::Node *node = &nodes[next];
+            for (; next < stop; ++next, ++node) {
+                if (node->kind == Kind::Element && node->first == name) {
+                    found.push_back(next);
+                    if (found.size() == count) {
+                        ++next;
+                        return;
+                    }
+                }
+            }
         }
     }
 
     // Counted keeping the positions of the first few nodes only: a reader that counts a list
     // reads its first nodes next, and a list of a great many would take memory in proportion.
     int count() {
-        if (length < 0) {
+        if (length >= 0)
+            return length;
+        std::size_t total = 0;
+        if (wholeDocument && name != DocumentTree::kNoName) {
+            total = tree->elementsNamed(name);
+        } else {
             findUpTo(std::max<std::size_t>(found.size(), kKeptWhenCounted));
             const DocumentTree &nodes = *tree;
-            std::size_t total = found.size();
+            total = found.size();
             if (name == DocumentTree::kNoName) {
                 for (std::uint32_t at = next; at < end; at = nodes.skip(at))
                     ++total;
@@ -128,8 +144,8 @@ struct XmlNodeList::Search {
                     total += node.kind == Kind::Element && node.first == name ? 1 : 0;
                 }
             }
-            length = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
         }
+        length = static_cast<int>(std::min<std::size_t>(total, INT_MAX));
         return length;
     }
 
@@ -153,6 +169,7 @@ XmlNodeList elementsNamed(const std::shared_ptr<const DocumentTree> &tree, std::
     search->tree = tree;
     search->next = from;
     search->end = end;
+    search->wholeDocument = from == 0 && end == tree->size();
     return XmlNodeList(std::move(search));
 }
 
