@@ -25,6 +25,12 @@ std::size_t hashOf(std::string_view name) {
 
 } // namespace
 
+void NameTable::remember(std::string_view name, std::uint32_t number) {
+    std::uint32_t *pair = &recent_[recentPair(name)];
+    pair[1] = pair[0];
+    pair[0] = number + 1;
+}
+
 std::uint32_t NameTable::find(std::string_view wanted) const {
     if (slots_.empty())
         return kAbsent;
@@ -39,18 +45,18 @@ std::uint32_t NameTable::find(std::string_view wanted) const {
 }
 
 std::uint32_t NameTable::add(std::string_view wanted) {
-    std::uint32_t &recent = recent_[recentSlot(wanted)];
-    if (recent != 0 && name(recent - 1) == wanted)
-        return recent - 1;
+    const std::uint32_t seen = recent(wanted);
+    if (seen != kAbsent)
+        return seen;
     const std::uint32_t known = find(wanted);
     if (known != kAbsent) {
-        recent = known + 1;
+        remember(wanted, known);
         return known;
     }
     const auto number = size();
-    recent = number + 1;
     spans_.push_back(std::uint64_t(bytes_.size()) << 32 | wanted.size());
     bytes_.append(wanted);
+    remember(wanted, number);
     if (spans_.size() * 2 > slots_.size()) {
         slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
         for (std::uint32_t n = 0; n < size(); ++n) {

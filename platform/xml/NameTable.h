@@ -30,8 +30,12 @@ public:
     // The number of a name added lately, found without hashing it, or kAbsent (also for many a
     // name that was added): a document repeats a few names over and over.
     std::uint32_t recent(std::string_view name) const {
-        const std::uint32_t entry = recent_[recentSlot(name)];
-        return entry != 0 && this->name(entry - 1) == name ? entry - 1 : kAbsent;
+        const std::uint32_t *pair = &recent_[recentPair(name)];
+        if (pair[0] != 0 && this->name(pair[0] - 1) == name)
+            return pair[0] - 1;
+        if (pair[1] != 0 && this->name(pair[1] - 1) == name)
+            return pair[1] - 1;
+        return kAbsent;
     }
     std::uint32_t size() const { return static_cast<std::uint32_t>(spans_.size()); }
     std::string_view name(std::uint32_t number) const {
@@ -40,21 +44,26 @@ public:
     }
 
 private:
-    static constexpr std::size_t kRecentSlots = 256;
-    // From the size and three of the bytes: a clash only sends a name the long way.
-    static std::size_t recentSlot(std::string_view name) {
+    static constexpr int kRecentPairBits = 8;
+    // From the size and three of the bytes, the first of the two slots a name may take: a
+    // clash only sends a name the long way.
+    static std::size_t recentPair(std::string_view name) {
         const std::size_t size = name.size();
-        if (size == 0)
-            return 0;
-        const auto byte = [name](std::size_t at) { return std::size_t(std::uint8_t(name[at])); };
-        return (size * 37 + byte(0) * 5 + byte(size / 2) * 11 + byte(size - 1)) &
-               (kRecentSlots - 1);
+        std::uint32_t key = std::uint32_t(size);
+        if (size != 0) {
+            const auto byte = [name](std::size_t at) {
+                return std::uint32_t(std::uint8_t(name[at]));
+            };
+            key |= byte(0) << 8 | byte(size / 2) << 16 | byte(size - 1) << 24;
+        }
+        return std::size_t((key * 0x9E3779B1u) >> (32 - kRecentPairBits)) * 2;
     }
+    void remember(std::string_view name, std::uint32_t number);
 
     std::string bytes_;
     std::vector<std::uint64_t> spans_; // offset << 32 | size
-    // Each slot holds a number plus one, or 0.
-    std::array<std::uint32_t, kRecentSlots> recent_{};
+    // Pairs of slots, each holding a number plus one, or 0; the one remembered last first.
+    std::array<std::uint32_t, std::size_t(2) << kRecentPairBits> recent_{};
     // Open addressing, at most half full: each slot holds a number plus one, or 0.
     std::vector<std::uint32_t> slots_;
 };
