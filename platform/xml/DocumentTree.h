@@ -35,6 +35,9 @@ public:
 
     // `valueBytes`: how many bytes the values may take at most, reserved at once.
     explicit DocumentTree(std::size_t valueBytes = 0);
+    ~DocumentTree();
+    DocumentTree(const DocumentTree &) = delete;
+    DocumentTree &operator=(const DocumentTree &) = delete;
 
     std::uint32_t size() const { return size_; }
     const Node &operator[](std::uint32_t index) const {
