@@ -64,6 +64,38 @@ void collectValues(const XmlNode &node, QStringList &out) {
     }
 }
 
+// What a node shows through the general calls: its value, or for an element its children's,
+// through childNodes() and item() alone.
+QString shownByTheWalk(const XmlNode &node) {
+    if (node.isNull())
+        return QStringLiteral("<none>");
+    if (const std::optional<QString> value = node.nodeValue())
+        return *value;
+    const XmlNodeList children = node.childNodes();
+    QStringList shown;
+    for (int i = 0; children.item(i).isNull() == false; ++i)
+        shown << shownByTheWalk(children.item(i));
+    return QStringLiteral("(") + shown.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+// Every node under `node`, itself included, in document order.
+void collectNodes(const XmlNode &node, std::vector<XmlNode> &out) {
+    out.push_back(node);
+    if (node.nodeValue())
+        return;
+    const XmlNodeList children = node.childNodes();
+    for (int i = 0; !children.item(i).isNull(); ++i)
+        collectNodes(children.item(i), out);
+}
+
+// The number of nodes a list gives one item() at a time.
+int itemsOf(const XmlNodeList &list) {
+    int n = 0;
+    while (!list.item(n).isNull())
+        ++n;
+    return n;
+}
+
 } // namespace
 
 class TestDocument : public QObject {
@@ -93,6 +125,11 @@ private Q_SLOTS:
     void firstDescendantsOfEachNode();
     void containsOnlyDescendants_data();
     void containsOnlyDescendants();
+    void shortcutsAgreeWithTheWalk_data();
+    void shortcutsAgreeWithTheWalk();
+    void manyNamesKeepTheirElements_data();
+    void manyNamesKeepTheirElements();
+    void treesAfterOthersKeepTheirValues();
     void namesAreKeyedPerProcess_data();
     void namesAreKeyedPerProcess();
     void emptyElementsStayWithinMemory_data();
@@ -749,6 +786,160 @@ void TestDocument::containsOnlyDescendants() {
     QVERIFY(other.loadXML(body));
     QVERIFY(!container.contains(other.getElementsByTagName(inner).item(0)));
     QVERIFY(!container.contains(XmlNode()));
+}
+
+// firstChild() and the length of a document's list are answered without the walk that
+// childNodes().item(0) and item() take: both give what the walk gives, on every node.
+void TestDocument::shortcutsAgreeWithTheWalk_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("names"); // counted over the document and under each element
+
+    const QStringList names{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("p:a"),
+                            QStringLiteral("r"), QStringLiteral("none")};
+    QTest::newRow("empty elements and text")
+        << QStringLiteral("<r><a/><a></a><a>t</a><b><a/></b></r>") << names;
+    QTest::newRow("every kind of first child")
+        << QStringLiteral("<!DOCTYPE r [<!ENTITY e 'x'>]><r><a><!--c--></a><a><?p d?></a>"
+                          "<a><![CDATA[cd]]></a><a>&e;</a><a><b/></a><a>\n  </a></r>")
+        << names;
+    QTest::newRow("text split by newlines and references")
+        << QStringLiteral("<r><a>one\ntwo&amp;three\r\nfour</a><a>\n\n  \n</a></r>") << names;
+    QTest::newRow("nested same names")
+        << QStringLiteral("<r><a><a><a>deep</a></a>x</a><a/></r>") << names;
+    QTest::newRow("prefixes beside plain names")
+        << QStringLiteral("<r xmlns:p='urn:p' xmlns='urn:d'><p:a>1</p:a><a>2</a>"
+                          "<b xmlns:p='urn:q'><p:a>3</p:a></b></r>")
+        << names;
+    QString many = QStringLiteral("<r>");
+    for (int i = 0; i < 300; ++i)
+        many += i % 3 == 0 ? QStringLiteral("<a>%1</a>").arg(i) : QStringLiteral("<b><a/></b>");
+    many += QStringLiteral("</r>");
+    QTest::newRow("more elements of a name than a count keeps") << many << names;
+}
+
+void TestDocument::shortcutsAgreeWithTheWalk() {
+    QFETCH(QString, body);
+    QFETCH(QStringList, names);
+
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(body));
+    std::vector<XmlNode> nodes;
+    collectNodes(doc.getElementsByTagName(QStringLiteral("r")).item(0), nodes);
+    QVERIFY(nodes.size() > 1);
+    for (const XmlNode &node : nodes) {
+        QCOMPARE(shownByTheWalk(node.firstChild()), shownByTheWalk(node.childNodes().item(0)));
+        const bool element = !node.nodeValue();
+        for (const QString &name : names) {
+            if (element) {
+                const XmlNodeList under = node.getElementsByTagName(name);
+                QCOMPARE(under.length(), itemsOf(node.getElementsByTagName(name)));
+            }
+        }
+    }
+    for (const QString &name : names) {
+        const int walked = itemsOf(doc.getElementsByTagName(name));
+        QCOMPARE(doc.getElementsByTagName(name).length(), walked);
+        // Counted after some were read, and read after the count, the list is the same.
+        const XmlNodeList list = doc.getElementsByTagName(name);
+        const XmlNode second = list.item(1);
+        QCOMPARE(list.length(), walked);
+        QCOMPARE(shownByTheWalk(list.item(1)), shownByTheWalk(second));
+        QCOMPARE(itemsOf(list), walked);
+    }
+}
+
+// Element names are numbered through a small table of names seen lately before the full one:
+// names that share its slots, more names than it holds, and a name written with a prefix beside
+// the same local name keep each their own elements.
+void TestDocument::manyNamesKeepTheirElements_data() {
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("prefixed");
+    QTest::newRow("a few names, often") << 8 << 50 << false;
+    QTest::newRow("more names than the table has slots") << 1500 << 3 << false;
+    QTest::newRow("prefixed names beside plain ones") << 40 << 5 << true;
+}
+
+void TestDocument::manyNamesKeepTheirElements() {
+    QFETCH(int, names);
+    QFETCH(int, rounds);
+    QFETCH(bool, prefixed);
+
+    // Names alike in size, first, middle and last byte: n0000x, n0001x, ...
+    const auto nameOf = [](int n) {
+        return QStringLiteral("n%1x").arg(n, 4, 10, QLatin1Char('0'));
+    };
+    QString body = QStringLiteral("<r xmlns:p='urn:p'>");
+    std::vector<int> expected(std::size_t(names), 0);
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < names; ++i) {
+            // Each round in another order, so that names follow different names each time.
+            const int n = (i * (2 * round + 1)) % names;
+            ++expected[std::size_t(n)];
+            body += QStringLiteral("<%1>%2</%1>").arg(nameOf(n)).arg(n);
+            if (prefixed)
+                body += QStringLiteral("<p:%1>p%2</p:%1>").arg(nameOf(n)).arg(n);
+        }
+    }
+    body += QStringLiteral("</r>");
+    XmlDocument doc;
+    QVERIFY(doc.loadXML(body));
+    for (int n = 0; n < names; ++n) {
+        const XmlNodeList plain = doc.getElementsByTagName(nameOf(n));
+        QCOMPARE(plain.length(), expected[std::size_t(n)]);
+        QCOMPARE(itemsOf(plain), expected[std::size_t(n)]);
+        QCOMPARE(describeValue(plain.item(0).firstChild()), QString::number(n));
+        if (prefixed) {
+            const XmlNodeList withPrefix =
+                doc.getElementsByTagName(QStringLiteral("p:") + nameOf(n));
+            QCOMPARE(withPrefix.length(), expected[std::size_t(n)]);
+            QCOMPARE(describeValue(withPrefix.item(0).firstChild()), QStringLiteral("p%1").arg(n));
+        }
+    }
+}
+
+// A tree fills the storage a tree that went before it left: what a live document holds stays
+// its own while others come and go, the longer and the shorter ones.
+void TestDocument::treesAfterOthersKeepTheirValues() {
+    const auto page = [](const QString &word, int count) {
+        QString body = QStringLiteral("<r>");
+        for (int i = 0; i < count; ++i)
+            body += QStringLiteral("<v>%1 %2</v>").arg(word).arg(i);
+        return body + QStringLiteral("</r>");
+    };
+    const auto values = [](const XmlDocument &doc) {
+        QStringList out;
+        const XmlNodeList list = doc.getElementsByTagName(QStringLiteral("v"));
+        for (int i = 0; i < list.length(); ++i)
+            out << describeValue(list.item(i).firstChild());
+        return out;
+    };
+    QStringList firstValues;
+    {
+        XmlDocument first;
+        QVERIFY(first.loadXML(page(QStringLiteral("first"), 70000)));
+        firstValues = values(first);
+    }
+    XmlDocument second;
+    QVERIFY(second.loadXML(page(QStringLiteral("second"), 3)));
+    {
+        XmlDocument third;
+        QVERIFY(third.loadXML(page(QStringLiteral("third"), 70000)));
+        QCOMPARE(values(third).size(), 70000);
+        QCOMPARE(values(third).back(), QStringLiteral("third 69999"));
+        XmlDocument fourth;
+        QVERIFY(fourth.loadXML(page(QStringLiteral("fourth"), 2)));
+        QCOMPARE(values(fourth),
+                 (QStringList{QStringLiteral("fourth 0"), QStringLiteral("fourth 1")}));
+    }
+    QCOMPARE(firstValues.size(), 70000);
+    QCOMPARE(firstValues.back(), QStringLiteral("first 69999"));
+    QCOMPARE(values(second), (QStringList{QStringLiteral("second 0"), QStringLiteral("second 1"),
+                                          QStringLiteral("second 2")}));
+    XmlDocument fifth;
+    QVERIFY(fifth.loadXML(page(QStringLiteral("fifth"), 1)));
+    QCOMPARE(values(fifth), QStringList{QStringLiteral("fifth 0")});
+    QCOMPARE(values(second).back(), QStringLiteral("second 2"));
 }
 
 // A service that learns how one run of the program hashes names learns nothing of the next: two
