@@ -123,8 +123,9 @@ struct XmlNodeList::Search {
         }
     }
 
-    // Counted keeping the positions of the first few nodes only: a reader that counts a list
-    // reads its first nodes next, and a list of a great many would take memory in proportion.
+    // A document's list is counted as its tree was built. Any other is counted keeping the
+    // positions of its first few nodes only: a reader that counts a list reads its first nodes
+    // next, and a list of a great many would take memory in proportion.
     int count() {
         if (length >= 0)
             return length;
