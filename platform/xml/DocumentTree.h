@@ -113,7 +113,12 @@ private:
     void appendValue(std::string_view text) {
         if (text.size() > valuesCapacity_ - valuesSize_)
             growValues(text.size());
-        std::memcpy(values_.get() + valuesSize_, text.data(), text.size());
+        char *to = values_.get() + valuesSize_;
+        // Most pieces are a line break or a few characters: copied in place, not called for.
+        if (text.size() == 1)
+            *to = text[0];
+        else
+            std::memcpy(to, text.data(), text.size());
         valuesSize_ += text.size();
     }
     void growValues(std::size_t more);
