@@ -8,6 +8,7 @@
 #include "service/MessageId.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -56,6 +57,59 @@ QString firstValueText(const platform::XmlNode &first) {
 // The table holds at most this many IDs; the message after them fails the reading.
 constexpr int kMessagesRead = 201;
 
+// One message as the reader appends it, read before the list window is first referenced: its
+// load shows the count, and once the user answers it the rows go in with nothing left to read. A
+// failure is kept at the step it came from and raised there, so that what was stored and shown
+// before it is as when each message is read in its turn.
+struct ReadMessage {
+    enum class Step { Id, Text, Details, None };
+
+    std::int32_t id = 0;
+    QString text;
+    MessageDetails details;
+    Step failedAt = Step::None;
+    std::exception_ptr failure;
+
+    void raiseAt(Step step) const {
+        if (failedAt == step)
+            std::rethrow_exception(failure);
+    }
+};
+
+ReadMessage readMessage(const std::vector<platform::XmlNode> &firsts) {
+    ReadMessage read;
+    const auto step = [&read](ReadMessage::Step at, const auto &work) {
+        if (read.failedAt != ReadMessage::Step::None)
+            return;
+        try {
+            work();
+        } catch (...) {
+            read.failedAt = at;
+            read.failure = std::current_exception();
+        }
+    };
+    MessageElements message;
+    step(ReadMessage::Step::Id, [&] {
+        message = elementsOf(firsts);
+        read.id = parseMessageId(firstValueText(message.id));
+    });
+    step(ReadMessage::Step::Text, [&] { read.text = firstValueText(message.text); });
+    step(ReadMessage::Step::Details, [&] { read.details = readMessageDetails(message); });
+    return read;
+}
+
+// The messages up to the first that fails, which ends the reading.
+std::vector<ReadMessage> readMessages(const std::vector<std::vector<platform::XmlNode>> &firsts) {
+    std::vector<ReadMessage> read;
+    read.reserve(firsts.size());
+    for (const std::vector<platform::XmlNode> &message : firsts) {
+        read.push_back(readMessage(message));
+        if (read.back().failedAt != ReadMessage::Step::None)
+            break;
+    }
+    return read;
+}
+
 } // namespace
 
 void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
@@ -74,19 +128,22 @@ void ReadXMLFile(const platform::ResponseBody &strXML, Module1 &module,
         module.DM_Count = static_cast<std::int16_t>(length);
 
         // Messages may nest: one pass finds what each of them holds.
-        const std::vector<std::vector<platform::XmlNode>> firsts =
-            messages.firstDescendantsNamed(namesRead(), std::min(length, kMessagesRead));
+        const std::vector<ReadMessage> read = readMessages(
+            messages.firstDescendantsNamed(namesRead(), std::min(length, kMessagesRead)));
         const int last = length - 1;
         for (int i = 0; i <= last; ++i) {
             if (i >= kMessagesRead)
                 throw platform::Failure("more messages than the ID table can hold");
-            const MessageElements message = elementsOf(firsts[static_cast<std::size_t>(i)]);
-            module.DM_IDs[static_cast<std::size_t>(i)] = parseMessageId(firstValueText(message.id));
+            const ReadMessage &message = read.at(static_cast<std::size_t>(i));
+            message.raiseAt(ReadMessage::Step::Id);
+            module.DM_IDs[static_cast<std::size_t>(i)] = message.id;
             // The first reference may load the list window, whose load handler shows the count
             // while the list is still empty and the first ID is already stored.
             MessageRows &rows = DM_List();
-            rows.AddItem(firstValueText(message.text));
-            rows.setLastRowDetails(readMessageDetails(message));
+            message.raiseAt(ReadMessage::Step::Text);
+            rows.AddItem(message.text);
+            message.raiseAt(ReadMessage::Step::Details);
+            rows.setLastRowDetails(message.details);
         }
     } catch (...) {
         msgBox(QStringLiteral("Error encountered while parsing the XML response."),
