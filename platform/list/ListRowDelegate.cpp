@@ -66,7 +66,9 @@ void ListRowDelegate::initStyleOption(QStyleOptionViewItem *option,
 QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const {
     QStyleOptionViewItem shape = option;
-    initStyleOption(&shape, index);
+    // The row's shape without its text: cutting the text to the row would lay it out, in every
+    // font its glyphs need, only to be replaced.
+    QStyledItemDelegate::initStyleOption(&shape, index);
     // A line of the row's own font, whatever fonts its glyphs come from: a colour emoji's font
     // has a taller line, and a row holding one grew by half.
     if (shape.features & QStyleOptionViewItem::HasDisplay)
