@@ -3,6 +3,7 @@
 
 #include "app/Program.h"
 
+#include "messages/ListWindowWarmUp.h"
 #include "platform/a11y/AccessibilityHooks.h"
 #include "platform/gate/WindowKeepAlive.h"
 #include "platform/net/TransportLoader.h"
@@ -39,10 +40,12 @@ Program::Program(const QString &serviceRoot)
 }
 
 void Program::start() {
-    // The transport's libraries and the boxes' icons are needed only once the user acts.
+    // The transport's libraries, the boxes' icons and the list window's painting are needed only
+    // once the user acts.
     platform::afterFirstFrame(form1_, [] {
         platform::preloadTransport();
         platform::warmMessageBoxIcons();
+        warmListWindowPainting();
     });
     platform::showCentred(form1_);
 }

@@ -202,9 +202,11 @@ public:
     int count = 0;
 
 protected:
+    // Rows of the list window itself: the stand-in painted once after the first frame is not it.
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint &&
-            qobject_cast<platform::ListBox *>(watched->parent()) != nullptr)
+        const auto *list = qobject_cast<platform::ListBox *>(watched->parent());
+        if (event->type() == QEvent::Paint && list != nullptr &&
+            qobject_cast<const Form2 *>(list->window()) != nullptr)
             ++count;
         return false;
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "messages/ListExtent.h"
+#include "messages/ListWindowWarmUp.h"
 #include "platform/list/ListBox.h"
 #include "platform/list/SendMessage.h"
 #include "service/Module1.h"
@@ -545,6 +546,30 @@ private Q_SLOTS:
         QCOMPARE(cached.size(), drawn.size());
         for (int row = 0; row < cached.size(); ++row)
             QVERIFY2(cached.at(row) == drawn.at(row), qPrintable(QString::number(row)));
+    }
+
+    // The list window's painting is warmed once after the first frame, on a stand-in nobody
+    // sees: nothing is shown, nothing stays, and the list window that comes later is untouched.
+    void warmingUpTheListWindowShowsAndKeepsNothing() {
+        struct Shown : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+                    ++count;
+                return false;
+            }
+        } shown;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        qApp->installEventFilter(&shown);
+        warmListWindowPainting();
+        qApp->removeEventFilter(&shown);
+        QCOMPARE(shown.count, 0);
+        QCOMPARE(QApplication::topLevelWidgets(), before);
+
+        platform::ListBox &list = listOf({QStringLiteral("one"), QStringLiteral("two")});
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("one"));
+        QCOMPARE(checks(), QList<bool>({false, false}));
     }
 
     void rowsStayOneLineHigh() {
