@@ -75,6 +75,7 @@ public:
         QListWidgetItem::setData(role, value);
     }
 
+private:
     // The owner's data changes nothing on screen, so it is kept here without telling the view:
     // each change of a row's data made the list look at the row again, three times a row as a
     // page filled.
@@ -89,7 +90,6 @@ public:
         ownerData_.emplace_back(role, value);
     }
 
-private:
     QVariant madeSummary() const {
         if (!summary_) {
             const auto *list = qobject_cast<const ListBox *>(listWidget());
@@ -227,8 +227,8 @@ void ListBox::setRowPart(int row, int role, const QString &part) {
 }
 
 void ListBox::setOwnerData(int row, int role, const QVariant &value) {
-    if (auto *it = dynamic_cast<ListRow *>(item(row)))
-        it->keepOwnerData(role, value);
+    if (QListWidgetItem *it = item(row))
+        it->setData(role, value);
 }
 
 bool ListBox::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
